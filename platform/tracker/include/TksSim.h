@@ -1,0 +1,93 @@
+// Control of the simulated tracker behind TKSU.dll, for tests, the demo and
+// the benchmark. A process chooses its scenario either in process with
+// TksSim_SetScenario, or before the library loads with the environment
+// variable TKSSIM_SCENARIO naming a scenario file (key = value lines, see
+// README.md). Without either, the default scenario applies.
+#pragma once
+
+#include "QxTypes.h"
+
+// Calls of CTKSdev that a scenario can make fail.
+enum TksSimCall {
+    TKSSIM_CALL_NONE = 0,
+    TKSSIM_CALL_DiscoverCnx,
+    TKSSIM_CALL_TrackerType,
+    TKSSIM_CALL_GetFrameRate,
+    TKSSIM_CALL_WhoAmI,
+    TKSSIM_CALL_GetSHemisphere,
+    TKSSIM_CALL_SetSHemisphere,
+    TKSSIM_CALL_SetStationMap,
+    TKSSIM_CALL_SetMetric,
+    TKSSIM_CALL_SetSDataList,
+    TKSSIM_CALL_SetSStylusMode,
+    TKSSIM_CALL_StartPipeExport,
+    TKSSIM_CALL_StartContPno,
+    TKSSIM_CALL_StopContPno,
+    TKSSIM_CALL_Disconnect,
+    TKSSIM_CALL_Allocation,   // operator new of CTKSdev returns null
+    TKSSIM_CALL_COUNT
+};
+
+enum { TKSSIM_STATIONS = 4 };
+
+struct TksSimScenario {
+    int present;                  // 0: no device answers discovery
+    int absentDiscoveries;        // device answers only from discovery N+1 on
+    int commType;                 // eQxCommType returned when found
+    int trackerType;              // eQxTrackerType
+    int frameRateCode;            // eQxFrameRate
+    double framesPerSecond;       // rate of the device thread (default 120)
+    char whoAmI[256];             // identification text
+    float hemisphere[TKSSIM_STATIONS][3];  // per station, station 1 first
+    int failCall;                 // TksSimCall that fails, or TKSSIM_CALL_NONE
+    unsigned long failCode;       // GetLastResult after that failure
+    wchar_t failText[256];        // GetLastResultStr after that failure
+    wchar_t motionFile[MAX_PATH]; // recorded frame file; empty: default path
+    int pathFrames;               // frames of the default path; 0: endless
+    int pressEvery;               // default path: a press starts every N frames
+    int pressFrames;              // default path: frames a press is held
+    unsigned long pipeBufferBytes; // out buffer of the pipe
+    int frameLogCapacity;         // frames kept for TksSim_GetFrame
+};
+
+// One frame as the device wrote it, with the moment of the write.
+struct TksSimFrame {
+    unsigned char bytes[36];
+    LONGLONG writtenQpc;          // QueryPerformanceCounter at the write
+};
+
+struct TksSimStats {
+    LONG discoveries;
+    LONG framesGenerated;         // frames the motion source produced
+    LONG framesWritten;           // frames that went into the pipe whole
+    LONG framesDroppedNoReader;   // no client had the pipe open
+    LONG framesDroppedFull;       // the pipe had no room (reader too slow)
+    LONG streaming;               // the device thread is writing
+    LONG readerConnected;         // a client holds the pipe
+};
+
+extern "C" {
+TKSU_API void TksSim_DefaultScenario(TksSimScenario* scenario);
+TKSU_API void TksSim_SetScenario(const TksSimScenario* scenario);
+TKSU_API void TksSim_GetScenario(TksSimScenario* scenario);
+// Reads a scenario file over the defaults; false with a message on bad input.
+TKSU_API BOOL TksSim_LoadScenarioFile(const wchar_t* path, TksSimScenario* scenario,
+                                      wchar_t* error, DWORD errorChars);
+TKSU_API void TksSim_GetStats(TksSimStats* stats);
+TKSU_API void TksSim_ResetStats(void);
+// The calls made on CTKSdev objects, one per line ("SetMetric(0)\n"), oldest
+// first; returns the characters needed without the terminator.
+TKSU_API DWORD TksSim_GetCallLog(char* buffer, DWORD chars);
+TKSU_API void TksSim_ClearCallLog(void);
+// Frames of the current or last stream, oldest first; false past the end.
+TKSU_API BOOL TksSim_GetFrame(LONG index, TksSimFrame* frame);
+TKSU_API LONG TksSim_FrameCount(void);
+// Header fields of a frame: sequence number from 1, and microseconds of the
+// performance counter at the write, modulo 2^32.
+TKSU_API DWORD TksSim_FrameSequence(const unsigned char frame[36]);
+TKSU_API DWORD TksSim_FrameTimestampUs(const unsigned char frame[36]);
+TKSU_API DWORD TksSim_NowUs(void);
+// Writes the default path as a frame file (text, one frame a line) that a
+// scenario's motionFile can replay.
+TKSU_API BOOL TksSim_WriteDefaultPath(const wchar_t* path, int frames);
+}

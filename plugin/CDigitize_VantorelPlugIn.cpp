@@ -1,0 +1,213 @@
+#include "CDigitize_VantorelPlugIn.h"
+
+#include "HelpFile.h"
+#include "PipeReader.h"
+#include "QxDebug.h"
+#include "VersionReader.h"
+
+namespace {
+
+// {6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}; never changes between versions.
+const GUID kPlugInUuid = {0x6b1c3e2a, 0x4d5f, 0x4a8b, {0x9c, 0x71, 0x2e, 0x3f, 0x40, 0xa5, 0xb6, 0xc7}};
+
+const DWORD kStopWaitMs = 1200;
+const int kStopWaits = 3;
+
+// The host's code for inches.
+const int kUnitSystemInches = 8;
+
+}  // namespace
+
+CDigitize_VantorelPlugIn::CDigitize_VantorelPlugIn()
+    : m_pTracker(nullptr),
+      m_bDigitizerEnabled(false),
+      m_nFrameDivisor(1),
+      m_nFrameCounter(0),
+      m_hPipeThread(nullptr),
+      m_dwPipeThreadId(0),
+      m_bPipeThreadRunning(0),
+      m_nFrameSize(0),
+      m_fHemisphere{1.0f, 0.0f, 0.0f},
+      m_bHemisphereLoaded(0),
+      m_pszWhoAmI(nullptr)
+{
+    // A failed allocation leaves the pointer null; every use checks it.
+    m_pTracker = new (std::nothrow) CTKSdev;
+
+    VersionDetails details;
+    details.translation = L"000004B0";
+    details.extraKey = L"SpecialBuild";
+    ReadModuleVersion(details, PlugInInstance());
+    m_sVersion = details.productVersion.c_str();
+}
+
+CDigitize_VantorelPlugIn::~CDigitize_VantorelPlugIn()
+{
+    // Runs at library unload, under the loader lock. The reader holds its own
+    // reference on the library while it runs, so a running reader means the
+    // process is exiting and the thread is already gone: the wait below does
+    // not block.
+    if (m_pTracker) {
+        m_pTracker->Disconnect();
+        delete m_pTracker;
+        m_pTracker = nullptr;
+    }
+    if (m_bPipeThreadRunning)
+        StopPipeThread();
+}
+
+GUID CDigitize_VantorelPlugIn::PlugInUuid() const
+{
+    return kPlugInUuid;
+}
+
+const wchar_t* CDigitize_VantorelPlugIn::PlugInName() const
+{
+    QxDebug::QXDOUT0("CDigitize_VantorelPlugIn::PlugInName()\r\n");
+    return L"Vantorel Digitizer";
+}
+
+const wchar_t* CDigitize_VantorelPlugIn::PlugInVersionText() const
+{
+    return m_sVersion;
+}
+
+int CDigitize_VantorelPlugIn::OnLoadPlugIn()
+{
+    QxDebug::QXDOUT0("CDigitize_VantorelPlugIn::OnLoadPlugIn()\r\n");
+
+    ON_wString folder;
+    if (GetPlugInFolder(folder) && !folder.IsEmpty())
+        m_strHelpPath = AppendHelpFileName(folder);
+    else
+        m_strHelpPath = kHelpFileName;
+
+    if (!ConnectTracker())
+        return 0;
+
+    DWORD threadId = 0;
+    m_hPipeThread = CreateThread(nullptr, 0, PipeThreadProc, this, CREATE_SUSPENDED, &threadId);
+    m_dwPipeThreadId = threadId;
+    if (!m_hPipeThread)
+        return 0;
+
+    if (!ConfigureTracker() || !ReleasePipeThread()) {
+        EndSuspendedPipeThread();
+        return 0;
+    }
+    if (!LoadPlugInMenu())
+        return 0;
+    return CRhinoPlugIn::OnLoadPlugIn();
+}
+
+bool CDigitize_VantorelPlugIn::ReleasePipeThread()
+{
+    // The reader owns a reference on this library from here until its last
+    // instruction (FreeLibraryAndExitThread), so the library cannot be
+    // unmapped under a running reader.
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(&PipeThreadProc), &self))
+        return false;
+
+    m_bPipeThreadRunning = 1;
+    DWORD previous = ResumeThread(m_hPipeThread);
+    if (previous == 0 || previous == 1)
+        return true;
+    m_bPipeThreadRunning = 0;
+    FreeLibrary(self);
+    return false;
+}
+
+void CDigitize_VantorelPlugIn::EndSuspendedPipeThread()
+{
+    // A reader that was created but never released has not run a single
+    // instruction; ending it at once frees its stack instead of leaking a
+    // thread that nothing will ever resume.
+    if (!m_hPipeThread)
+        return;
+    TerminateThread(m_hPipeThread, 0);
+    CloseHandle(m_hPipeThread);
+    m_hPipeThread = nullptr;
+}
+
+void CDigitize_VantorelPlugIn::OnUnloadPlugIn()
+{
+    QxDebug::QXDOUT0("CDigitize_VantorelPlugIn::OnUnloadPlugIn()\r\n");
+
+    if (m_pTracker && m_pTracker->StopContPno() && m_pTracker->Disconnect())
+        StopPipeThread();
+
+    if (HMENU popup = m_menu.GetSubMenu(0))
+        RemovePlugInMenuFromRhino(popup);
+
+    CRhinoPlugIn::OnUnloadPlugIn();
+}
+
+int CDigitize_VantorelPlugIn::StopPipeThread()
+{
+    m_bPipeThreadRunning = 0;
+
+    HANDLE thread = m_hPipeThread;
+    // A reader that drops the last reference to the library runs this from
+    // its own exit; it cannot wait for itself.
+    if (thread && GetThreadId(thread) == GetCurrentThreadId()) {
+        m_hPipeThread = nullptr;
+        CloseHandle(thread);
+        return 1;
+    }
+
+    for (int attempt = 0; attempt < kStopWaits; ++attempt) {
+        DWORD wait = WaitForSingleObject(thread, kStopWaitMs);
+        if (wait == WAIT_OBJECT_0) {
+            m_hPipeThread = nullptr;
+            CloseHandle(thread);
+            return 1;
+        }
+        if (wait != WAIT_TIMEOUT) {
+            QxDebug::QXDOUT0("StopPipeThread - WAIT_ABANDONED for thread complete\r\n");
+            m_hPipeThread = nullptr;
+            if (thread)
+                CloseHandle(thread);
+            return 0;
+        }
+        QxDebug::QXDOUT0("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n");
+    }
+    m_hPipeThread = nullptr;
+    CloseHandle(thread);
+    return 0;
+}
+
+int CDigitize_VantorelPlugIn::PlugInLoadTime()
+{
+    OutputDebugStringW(L"CDigitize_VantorelPlugIn::PlugInLoadTime()\r\n");
+    return load_plugin_at_startup;
+}
+
+int CDigitize_VantorelPlugIn::AddToPlugInHelpMenu() const
+{
+    QxDebug::QXDOUT0("CDigitize_VantorelPlugIn::AddToPlugInHelpMenu()\r\n");
+    return 1;
+}
+
+void CDigitize_VantorelPlugIn::OnMenuPopupInit(HMENU, int)
+{
+}
+
+void CDigitize_VantorelPlugIn::SetDigitizerEnabled(bool enable)
+{
+    m_bDigitizerEnabled = enable;
+    m_nFrameCounter = m_nFrameDivisor.load();
+}
+
+int CDigitize_VantorelPlugIn::UnitSystem() const
+{
+    OutputDebugStringW(L"CDigitize_VantorelPlugIn::UnitSystem()\r\n");
+    return kUnitSystemInches;
+}
+
+double CDigitize_VantorelPlugIn::PointTolerance() const
+{
+    OutputDebugStringW(L"CDigitize_VantorelPlugIn::PointTolerance()\r\n");
+    return 0.00381;
+}
