@@ -14,7 +14,16 @@ public:
     virtual ~CTKSdev();
 
     // Allocation goes through the library so that a scenario can make it fail.
-    static void* operator new(size_t size);
+    // The throwing form is inline so that it throws in the caller's module: an
+    // exception cannot pass between modules that each link the runtime
+    // statically.
+    static void* operator new(size_t size)
+    {
+        void* p = operator new(size, std::nothrow);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return p;
+    }
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* p) noexcept;
 

@@ -1,0 +1,226 @@
+#include <string.h>
+
+#include <vector>
+
+#include "TksDevice.h"
+#include "TksFrameLog.h"
+#include "TksMotionFile.h"
+#include "TksScenario.h"
+#include "TksStats.h"
+#include "TksText.h"
+
+namespace {
+const wchar_t kOk[] = L"OK";
+}
+
+TksDevice::TksDevice()
+    : m_bConnected(false),
+      m_stationMap(1),
+      m_metric(0),
+      m_sequence(0),
+      m_lastCode(QX_ERR_NONE),
+      m_lastText(kOk)
+{
+    memset(m_hemisphere, 0, sizeof(m_hemisphere));
+    memset(m_dataList, 0, sizeof(m_dataList));
+    memset(m_dataCount, 0, sizeof(m_dataCount));
+    for (int i = 0; i < TKSSIM_STATIONS; ++i)
+        m_stylusMode[i] = QX_STYLUS_MOUSE;
+    m_whoAmI[0] = '\0';
+}
+
+TksDevice::~TksDevice()
+{
+    Disconnect();
+}
+
+int TksDevice::Fail(unsigned long code, const std::wstring& text)
+{
+    m_lastCode = static_cast<eQxErrCode>(code);
+    m_lastText = text;
+    return 0;
+}
+
+bool TksDevice::Admit(TksSimCall call, bool needsConnection)
+{
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    if (s.failCall == call) {
+        std::wstring text = s.failText[0] != L'\0'
+            ? std::wstring(s.failText)
+            : TksWide(std::string(TksSimCallName(call)) + " failed (simulated)");
+        Fail(s.failCode, text);
+        return false;
+    }
+    if (needsConnection && !m_bConnected) {
+        Fail(TKS_ERR_NOT_CONNECTED, L"Device not connected");
+        return false;
+    }
+    m_lastCode = QX_ERR_NONE;
+    m_lastText = kOk;
+    return true;
+}
+
+bool TksDevice::CheckStation(int station)
+{
+    if (station >= 1 && station <= TKSSIM_STATIONS)
+        return true;
+    Fail(TKS_ERR_BAD_ARGUMENT, L"Station out of range 1.." + std::to_wstring(TKSSIM_STATIONS));
+    return false;
+}
+
+eQxCommType TksDevice::DiscoverCnx(int mode)
+{
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    const int attempt = TksScenarioCountDiscovery();
+    if (!s.present || attempt <= s.absentDiscoveries) {
+        Fail(QX_ERR_FAILED, L"No tracker found");
+        return QX_COMM_NONE_FOUND;
+    }
+    // Connecting reads the device's own settings afresh.
+    if (!m_bConnected)
+        memcpy(m_hemisphere, s.hemisphere, sizeof(m_hemisphere));
+    m_bConnected = true;
+    return static_cast<eQxCommType>(s.commType);
+}
+
+eQxTrackerType TksDevice::TrackerType()
+{
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    return static_cast<eQxTrackerType>(s.trackerType);
+}
+
+int TksDevice::GetFrameRate(eQxFrameRate& rate)
+{
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    rate = static_cast<eQxFrameRate>(s.frameRateCode);
+    return 1;
+}
+
+int TksDevice::WhoAmI(const char*& text)
+{
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    memcpy(m_whoAmI, s.whoAmI, sizeof(m_whoAmI));
+    m_whoAmI[sizeof(m_whoAmI) - 1] = '\0';
+    text = m_whoAmI;
+    return 1;
+}
+
+int TksDevice::GetSHemisphere(int station, float vector[3])
+{
+    if (!CheckStation(station))
+        return 0;
+    if (vector == nullptr)
+        return Fail(TKS_ERR_BAD_ARGUMENT, L"No vector");
+    memcpy(vector, m_hemisphere[station - 1], sizeof(float) * 3);
+    return 1;
+}
+
+int TksDevice::SetSHemisphere(int station, const float vector[3])
+{
+    if (!CheckStation(station))
+        return 0;
+    if (vector == nullptr)
+        return Fail(TKS_ERR_BAD_ARGUMENT, L"No vector");
+    memcpy(m_hemisphere[station - 1], vector, sizeof(float) * 3);
+    return 1;
+}
+
+int TksDevice::SetStationMap(unsigned long map)
+{
+    if ((map & ~((1ul << TKSSIM_STATIONS) - 1)) != 0)
+        return Fail(TKS_ERR_BAD_ARGUMENT, L"Station map names a station the device does not have");
+    m_stationMap = map;
+    return 1;
+}
+
+int TksDevice::SetMetric(int metric)
+{
+    ::InterlockedExchange(&m_metric, metric != 0 ? 1 : 0);
+    return 1;
+}
+
+int TksDevice::SetSDataList(int station, const CTKSmdat& list)
+{
+    if (!CheckStation(station))
+        return 0;
+    const int n = list.Count();
+    for (int i = 0; i < n; ++i)
+        m_dataList[station - 1][i] = list.Item(i);
+    m_dataCount[station - 1] = n;
+    return 1;
+}
+
+int TksDevice::SetSStylusMode(int station, eQxStylusMode mode)
+{
+    if (!CheckStation(station))
+        return 0;
+    m_stylusMode[station - 1] = mode;
+    return 1;
+}
+
+int TksDevice::StartPipeExport(const wchar_t* pipeName)
+{
+    if (pipeName == nullptr || *pipeName == L'\0')
+        return Fail(TKS_ERR_BAD_ARGUMENT, L"No pipe name");
+    if (m_stream.IsRunning())
+        return Fail(TKS_ERR_PIPE, L"Pipe export cannot change while the stream runs");
+
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    DWORD error = 0;
+    if (!m_pipe.Create(pipeName, s.pipeBufferBytes, &error))
+        return Fail(TKS_ERR_PIPE, L"Cannot create pipe " + std::wstring(pipeName) +
+                                  L": error " + std::to_wstring(error));
+    return 1;
+}
+
+int TksDevice::StartContPno(HWND notify)
+{
+    if (m_stream.IsRunning())
+        return Fail(TKS_ERR_STREAM, L"Stream already running");
+
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    TksMotionSource source;
+    if (s.motionFile[0] != L'\0') {
+        std::vector<TksSample> frames;
+        std::wstring error;
+        if (!TksReadMotionFile(s.motionFile, &frames, &error))
+            return Fail(TKS_ERR_MOTION_FILE, L"Motion file: " + error);
+        source.UseRecording(frames);
+    } else {
+        source.UseDefaultPath(s.pathFrames, s.pressEvery, s.pressFrames);
+    }
+
+    if (!TksFrameLogRestart(s.frameLogCapacity))
+        return Fail(TKS_ERR_STREAM, L"No memory for the frame log");
+
+    DWORD error = 0;
+    if (!m_stream.Start(m_pipe.IsOpen() ? &m_pipe : nullptr, source, s.framesPerSecond,
+                        &m_sequence, &m_metric, &error))
+        return Fail(TKS_ERR_STREAM, L"Cannot start the device thread: error " + std::to_wstring(error));
+    return 1;
+}
+
+int TksDevice::StopContPno()
+{
+    // Stopping a stream that does not run succeeds: the caller's goal holds.
+    m_stream.Stop();
+    // The device thread dropped its listen before it ended; keep the pipe
+    // open to a reader between streams.
+    m_pipe.Listen();
+    return 1;
+}
+
+int TksDevice::Disconnect()
+{
+    m_stream.Stop();
+    m_pipe.Close();
+    m_bConnected = false;
+    return 1;
+}

@@ -1,0 +1,12 @@
+// Recorded frame files: text, one frame a line "x y z sty ox oy oz", '#'
+// starts a comment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TksMotionSource.h"
+
+bool TksReadTextFile(const wchar_t* path, std::string* text, std::wstring* error);
+bool TksReadMotionFile(const wchar_t* path, std::vector<TksSample>* frames, std::wstring* error);
+bool TksWriteMotionFile(const wchar_t* path, const std::vector<TksSample>& frames);

@@ -1,0 +1,54 @@
+// Server end of the export pipe: one instance, one reader, overlapped writes
+// of whole frames with at most one write in flight.
+//
+// Threads: the host's thread creates and closes the pipe while no stream
+// runs; while a stream runs only the device thread touches the object.
+#pragma once
+
+#include "TksHandle.h"
+
+class TksPipeWriter {
+public:
+    enum { FrameBytes = 36 };
+    enum Outcome { Sent, NoReader, Full };
+
+    TksPipeWriter();
+    ~TksPipeWriter();
+
+    // name in either slash style ("//./pipe/X" or "\\.\pipe\X").
+    bool Create(const wchar_t* name, DWORD outBufferBytes, DWORD* error);
+    bool IsOpen() const { return m_pipe.IsValid(); }
+    void Close();
+
+    // Takes note of a reader that arrived and of a write that completed.
+    void Poll();
+    // One frame as one write; Sent means the write is done or in flight.
+    Outcome Write(const unsigned char frame[FrameBytes], LONGLONG qpc);
+    // Cancels the write in flight and waits for it to end; the frame counts
+    // as dropped unless it still got through.
+    void CancelWrite();
+    // A listen belongs to the thread that issued it (CancelIo on thread
+    // exit): the device thread drops its listen before it ends, and the
+    // host's thread listens again.
+    void StopListening();
+    void Listen();
+
+private:
+    TksPipeWriter(const TksPipeWriter&) = delete;
+    TksPipeWriter& operator=(const TksPipeWriter&) = delete;
+
+    void Connected();
+    void ReaderGone();
+    void WriteDone(bool ok, DWORD bytes, LONG* droppedCounter);
+
+    TksHandle m_pipe;
+    TksHandle m_connectEvent;
+    TksHandle m_writeEvent;
+    OVERLAPPED m_connectOv;
+    OVERLAPPED m_writeOv;
+    bool m_bListening;
+    bool m_bConnected;
+    bool m_bWritePending;
+    unsigned char m_pending[FrameBytes];
+    bool m_bPendingLogged;
+};

@@ -1,0 +1,336 @@
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "TksHandle.h"
+#include "TksMotionFile.h"
+#include "TksScenario.h"
+#include "TksText.h"
+
+namespace {
+
+TksCriticalSection g_lock;
+TksSimScenario g_scenario;
+bool g_ready = false;
+int g_discoveries = 0;
+
+const char* const g_callNames[TKSSIM_CALL_COUNT] = {
+    "None",
+    "DiscoverCnx",
+    "TrackerType",
+    "GetFrameRate",
+    "WhoAmI",
+    "GetSHemisphere",
+    "SetSHemisphere",
+    "SetStationMap",
+    "SetMetric",
+    "SetSDataList",
+    "SetSStylusMode",
+    "StartPipeExport",
+    "StartContPno",
+    "StopContPno",
+    "Disconnect",
+    "Allocation",
+};
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool ParseLong(const std::string& v, long lo, long hi, long* out)
+{
+    if (v.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long n = strtol(v.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || n < lo || n > hi)
+        return false;
+    *out = n;
+    return true;
+}
+
+bool ParseInt(const std::string& v, int lo, int hi, int* out)
+{
+    long n = 0;
+    if (!ParseLong(v, lo, hi, &n))
+        return false;
+    *out = static_cast<int>(n);
+    return true;
+}
+
+bool ParseUnsigned(const std::string& v, unsigned long lo, unsigned long hi, unsigned long* out)
+{
+    if (v.empty() || v[0] == '-')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long n = strtoul(v.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || n < lo || n > hi)
+        return false;
+    *out = n;
+    return true;
+}
+
+bool ParseDouble(const std::string& v, double lo, double hi, double* out)
+{
+    if (v.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    double d = strtod(v.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(d >= lo && d <= hi))
+        return false;
+    *out = d;
+    return true;
+}
+
+bool ParseVector(const std::string& v, float out[3])
+{
+    const char* p = v.c_str();
+    float f[3];
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        errno = 0;
+        double d = strtod(p, &end);
+        if (end == p || errno != 0)
+            return false;
+        f[i] = static_cast<float>(d);
+        p = end;
+    }
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p != '\0')
+        return false;
+    memcpy(out, f, sizeof(f));
+    return true;
+}
+
+bool ParseCall(const std::string& v, int* out)
+{
+    for (int i = 0; i < TKSSIM_CALL_COUNT; ++i) {
+        if (_stricmp(v.c_str(), g_callNames[i]) == 0) {
+            *out = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsAbsolute(const std::wstring& p)
+{
+    return (!p.empty() && (p[0] == L'\\' || p[0] == L'/')) || (p.size() > 1 && p[1] == L':');
+}
+
+// A relative motion file is taken from the scenario file's folder, so that a
+// scenario and its recording can travel together.
+std::wstring BesideFile(const wchar_t* scenarioPath, const std::wstring& name)
+{
+    if (IsAbsolute(name))
+        return name;
+    std::wstring dir(scenarioPath);
+    size_t slash = dir.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return name;
+    return dir.substr(0, slash + 1) + name;
+}
+
+enum ApplyResult { Applied, UnknownKey, BadValue };
+
+ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string& value,
+                  TksSimScenario* s)
+{
+    if (key == "present")
+        return ParseInt(value, 0, 1, &s->present) ? Applied : BadValue;
+    if (key == "absentDiscoveries")
+        return ParseInt(value, 0, 1000000, &s->absentDiscoveries) ? Applied : BadValue;
+    if (key == "commType")
+        return ParseInt(value, -2, 2, &s->commType) ? Applied : BadValue;
+    if (key == "trackerType")
+        return ParseInt(value, 0, 3, &s->trackerType) ? Applied : BadValue;
+    if (key == "frameRateCode")
+        return ParseInt(value, 0, 4, &s->frameRateCode) ? Applied : BadValue;
+    if (key == "framesPerSecond")
+        return ParseDouble(value, 0.01, 100000.0, &s->framesPerSecond) ? Applied : BadValue;
+    if (key == "whoAmI") {
+        if (value.size() >= sizeof(s->whoAmI))
+            return BadValue;
+        TksCopy(s->whoAmI, sizeof(s->whoAmI), value.c_str());
+        return Applied;
+    }
+    if (key.compare(0, 10, "hemisphere") == 0) {
+        int station = 0;
+        if (!ParseInt(key.substr(10), 1, TKSSIM_STATIONS, &station))
+            return UnknownKey;
+        return ParseVector(value, s->hemisphere[station - 1]) ? Applied : BadValue;
+    }
+    if (key == "failCall")
+        return ParseCall(value, &s->failCall) ? Applied : BadValue;
+    if (key == "failCode")
+        return ParseUnsigned(value, 0, 0xFFFFFFFFul, &s->failCode) ? Applied : BadValue;
+    if (key == "failText") {
+        std::wstring w = TksWide(value);
+        if (w.size() >= sizeof(s->failText) / sizeof(s->failText[0]))
+            return BadValue;
+        TksCopy(s->failText, sizeof(s->failText) / sizeof(s->failText[0]), w.c_str());
+        return Applied;
+    }
+    if (key == "motionFile") {
+        std::wstring w = value.empty() ? std::wstring() : BesideFile(path, TksWide(value));
+        if (w.size() >= MAX_PATH)
+            return BadValue;
+        TksCopy(s->motionFile, MAX_PATH, w.c_str());
+        return Applied;
+    }
+    if (key == "pathFrames")
+        return ParseInt(value, 0, 0x7FFFFFFF, &s->pathFrames) ? Applied : BadValue;
+    if (key == "pressEvery")
+        return ParseInt(value, 0, 0x7FFFFFFF, &s->pressEvery) ? Applied : BadValue;
+    if (key == "pressFrames")
+        return ParseInt(value, 0, 0x7FFFFFFF, &s->pressFrames) ? Applied : BadValue;
+    if (key == "pipeBufferBytes")
+        return ParseUnsigned(value, 36, 0x10000000ul, &s->pipeBufferBytes) ? Applied : BadValue;
+    if (key == "frameLogCapacity")
+        return ParseInt(value, 0, 1 << 24, &s->frameLogCapacity) ? Applied : BadValue;
+    return UnknownKey;
+}
+
+void LoadFromEnvironment(TksSimScenario* s)
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = ::GetEnvironmentVariableW(L"TKSSIM_SCENARIO", path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return;
+
+    TksSimScenario loaded;
+    std::wstring error;
+    if (!TksScenarioLoadFile(path, &loaded, &error)) {
+        std::string line = "TKSU: scenario not used, defaults apply: " + TksNarrow(error.c_str()) + "\r\n";
+        ::OutputDebugStringA(line.c_str());
+        return;
+    }
+    *s = loaded;
+}
+
+void EnsureReady()
+{
+    if (g_ready)
+        return;
+    TksScenarioDefaults(&g_scenario);
+    LoadFromEnvironment(&g_scenario);
+    g_ready = true;
+}
+
+} // namespace
+
+void TksScenarioDefaults(TksSimScenario* s)
+{
+    memset(s, 0, sizeof(*s));
+    s->present = 1;
+    s->absentDiscoveries = 0;
+    s->commType = QX_COMM_USB;
+    s->trackerType = QX_TRACKER_TYPE2;
+    s->frameRateCode = QX_FRAMERATE_3;
+    s->framesPerSecond = 120.0;
+    TksCopy(s->whoAmI, sizeof(s->whoAmI), "Vantorel simulated tracker, serial 0000-SIM");
+    for (int i = 0; i < TKSSIM_STATIONS; ++i) {
+        s->hemisphere[i][0] = 1.0f;
+        s->hemisphere[i][1] = 0.0f;
+        s->hemisphere[i][2] = 0.0f;
+    }
+    s->failCall = TKSSIM_CALL_NONE;
+    s->failCode = QX_ERR_FAILED;
+    s->pathFrames = 1200;
+    s->pressEvery = 240;
+    s->pressFrames = 30;
+    s->pipeBufferBytes = 64 * 1024;
+    s->frameLogCapacity = 1 << 16;
+}
+
+void TksScenarioCurrent(TksSimScenario* scenario)
+{
+    TksLock lock(g_lock);
+    EnsureReady();
+    *scenario = g_scenario;
+}
+
+void TksScenarioReplace(const TksSimScenario& scenario)
+{
+    TksLock lock(g_lock);
+    g_scenario = scenario;
+    g_scenario.whoAmI[sizeof(g_scenario.whoAmI) - 1] = '\0';
+    g_scenario.failText[sizeof(g_scenario.failText) / sizeof(wchar_t) - 1] = L'\0';
+    g_scenario.motionFile[MAX_PATH - 1] = L'\0';
+    g_ready = true;
+    g_discoveries = 0;
+}
+
+int TksScenarioCountDiscovery()
+{
+    TksLock lock(g_lock);
+    EnsureReady();
+    return ++g_discoveries;
+}
+
+bool TksScenarioLoadFile(const wchar_t* path, TksSimScenario* scenario, std::wstring* error)
+{
+    TksSimScenario s;
+    TksScenarioDefaults(&s);
+
+    std::string text;
+    if (!TksReadTextFile(path, &text, error))
+        return false;
+
+    size_t pos = 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos)
+            eol = text.size();
+        std::string line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineNo;
+
+        size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.resize(hash);
+        line = Trim(line);
+        if (line.empty())
+            continue;
+
+        const std::wstring where = std::wstring(path) + L" line " + std::to_wstring(lineNo);
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            *error = where + L": expected key = value";
+            return false;
+        }
+        std::string key = Trim(line.substr(0, eq));
+        std::string value = Trim(line.substr(eq + 1));
+        switch (Apply(path, key, value, &s)) {
+        case Applied:
+            break;
+        case UnknownKey:
+            *error = where + L": unknown key '" + TksWide(key) + L"'";
+            return false;
+        case BadValue:
+            *error = where + L": bad value '" + TksWide(value) + L"' for key '" + TksWide(key) + L"'";
+            return false;
+        }
+    }
+    *scenario = s;
+    return true;
+}
+
+const char* TksSimCallName(int call)
+{
+    if (call < 0 || call >= TKSSIM_CALL_COUNT)
+        return "?";
+    return g_callNames[call];
+}

@@ -1,0 +1,192 @@
+#include <string.h>
+
+#include "TksClock.h"
+#include "TksPipeWriter.h"
+#include "TksStats.h"
+#include "TksStreamThread.h"
+
+namespace {
+// Behind by more than this many frames, the schedule starts afresh rather
+// than bursting the backlog into the pipe.
+const double kMaxLagFrames = 4.0;
+
+void PutU32(unsigned char* p, DWORD v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+void PutFloat(unsigned char* p, float f)
+{
+    DWORD v;
+    memcpy(&v, &f, sizeof(v));
+    PutU32(p, v);
+}
+}
+
+TksStreamThread::TksStreamThread()
+    : m_module(nullptr), m_pWriter(nullptr), m_dPeriod(0.0), m_pSequence(nullptr), m_pMetric(nullptr)
+{
+}
+
+TksStreamThread::~TksStreamThread()
+{
+    Stop();
+}
+
+bool TksStreamThread::Start(TksPipeWriter* writer, TksMotionSource& source, double framesPerSecond,
+                            DWORD* sequence, volatile LONG* metric, DWORD* error)
+{
+    Stop();
+    m_pWriter = writer;
+    m_source = source;
+    m_dPeriod = static_cast<double>(TksQpcFrequency()) / framesPerSecond;
+    m_pSequence = sequence;
+    m_pMetric = metric;
+
+    m_stop.Attach(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    m_done.Attach(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!m_stop.IsValid() || !m_done.IsValid()) {
+        *error = ::GetLastError();
+        m_stop.Close();
+        m_done.Close();
+        return false;
+    }
+    // The thread keeps the library loaded until it has left the library's
+    // code, even if the last FreeLibrary comes right after Stop.
+    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                              reinterpret_cast<LPCWSTR>(&TksStreamThread::ThreadProc), &m_module)) {
+        *error = ::GetLastError();
+        m_stop.Close();
+        m_done.Close();
+        return false;
+    }
+    ::InterlockedExchange(&TksStats().streaming, 1);
+    DWORD id = 0;
+    m_thread.Attach(::CreateThread(nullptr, 0, ThreadProc, this, 0, &id));
+    if (!m_thread.IsValid()) {
+        *error = ::GetLastError();
+        ::InterlockedExchange(&TksStats().streaming, 0);
+        ::FreeLibrary(m_module);
+        m_module = nullptr;
+        m_stop.Close();
+        m_done.Close();
+        return false;
+    }
+    return true;
+}
+
+void TksStreamThread::Stop()
+{
+    if (!m_thread.IsValid())
+        return;
+    ::SetEvent(m_stop.Get());
+    // The thread handle counts too: at process exit the thread is already
+    // gone without having said so.
+    const HANDLE waits[2] = { m_done.Get(), m_thread.Get() };
+    ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    m_thread.Close();
+    m_stop.Close();
+    m_done.Close();
+    m_module = nullptr;
+    ::InterlockedExchange(&TksStats().streaming, 0);
+}
+
+DWORD WINAPI TksStreamThread::ThreadProc(void* param)
+{
+    TksStreamThread* self = static_cast<TksStreamThread*>(param);
+    const HMODULE module = self->m_module;
+    self->Run();
+    // After this the object may be gone: touch nothing of it.
+    ::SetEvent(self->m_done.Get());
+    ::FreeLibraryAndExitThread(module, 0);
+    return 0;
+}
+
+bool TksStreamThread::WaitUntil(LONGLONG due)
+{
+    const LONGLONG frequency = TksQpcFrequency();
+    for (;;) {
+        if (m_pWriter != nullptr)
+            m_pWriter->Poll();
+        const LONGLONG now = TksQpcNow();
+        if (now >= due)
+            return ::WaitForSingleObject(m_stop.Get(), 0) != WAIT_OBJECT_0;
+        // Sleep the coarse part on the stop event, which also makes a stop
+        // prompt; the last millisecond or two is spent yielding, since Sleep
+        // alone would miss high rates by a whole tick.
+        const LONGLONG ms = (due - now) * 1000 / frequency;
+        const DWORD wait = ms >= 2 ? static_cast<DWORD>(ms - 1) : 0;
+        if (::WaitForSingleObject(m_stop.Get(), wait) == WAIT_OBJECT_0)
+            return false;
+    }
+}
+
+void TksStreamThread::Idle()
+{
+    // The source is exhausted: nothing more to write, but a write in flight
+    // still completes and a reader may still come and go.
+    ::InterlockedExchange(&TksStats().streaming, 0);
+    while (::WaitForSingleObject(m_stop.Get(), 20) != WAIT_OBJECT_0) {
+        if (m_pWriter != nullptr)
+            m_pWriter->Poll();
+    }
+}
+
+void TksStreamThread::Run()
+{
+    double due = static_cast<double>(TksQpcNow());
+    for (;;) {
+        if (!WaitUntil(static_cast<LONGLONG>(due)))
+            break;
+        const double now = static_cast<double>(TksQpcNow());
+        if (now - due > kMaxLagFrames * m_dPeriod)
+            due = now;
+        due += m_dPeriod;
+
+        TksSample sample;
+        if (!m_source.Next(&sample)) {
+            Idle();
+            break;
+        }
+        Emit(sample);
+    }
+    if (m_pWriter != nullptr) {
+        m_pWriter->CancelWrite();
+        m_pWriter->StopListening();
+    }
+}
+
+void TksStreamThread::Emit(const TksSample& sample)
+{
+    const float scale = ::InterlockedCompareExchange(m_pMetric, 0, 0) != 0 ? 2.54f : 1.0f;
+    unsigned char frame[TksPipeWriter::FrameBytes];
+    PutU32(frame + 0, ++*m_pSequence);
+    PutFloat(frame + 8, sample.pos[0] * scale);
+    PutFloat(frame + 12, sample.pos[1] * scale);
+    PutFloat(frame + 16, sample.pos[2] * scale);
+    PutU32(frame + 20, static_cast<DWORD>(sample.sty));
+    PutFloat(frame + 24, sample.ori[0]);
+    PutFloat(frame + 28, sample.ori[1]);
+    PutFloat(frame + 32, sample.ori[2]);
+    ::InterlockedIncrement(&TksStats().framesGenerated);
+
+    const LONGLONG qpc = TksQpcNow();
+    PutU32(frame + 4, TksQpcToUs(qpc));
+    if (m_pWriter == nullptr) {
+        ::InterlockedIncrement(&TksStats().framesDroppedNoReader);
+        return;
+    }
+    switch (m_pWriter->Write(frame, qpc)) {
+    case TksPipeWriter::Sent:
+        break;
+    case TksPipeWriter::NoReader:
+        ::InterlockedIncrement(&TksStats().framesDroppedNoReader);
+        break;
+    case TksPipeWriter::Full:
+        ::InterlockedIncrement(&TksStats().framesDroppedFull);
+        break;
+    }
+}

@@ -1,0 +1,145 @@
+#include <string.h>
+
+#include "TrackerTestSupport.h"
+
+const wchar_t kPipeName[] = L"//./pipe/TKSPnOPipe";
+
+Frame DecodeFrame(const unsigned char bytes[36])
+{
+    Frame f;
+    memcpy(&f.sequence, bytes + 0, 4);
+    memcpy(&f.timestampUs, bytes + 4, 4);
+    memcpy(f.pos, bytes + 8, 12);
+    memcpy(&f.sty, bytes + 20, 4);
+    memcpy(f.ori, bytes + 24, 12);
+    return f;
+}
+
+void SimTest::SetUp()
+{
+    TksSim_SetScenario(nullptr);
+    TksSim_ClearCallLog();
+    TksSim_ResetStats();
+}
+
+void SimTest::TearDown()
+{
+    TksSim_SetScenario(nullptr);
+}
+
+TksSimScenario SimTest::Defaults()
+{
+    TksSimScenario s;
+    TksSim_DefaultScenario(&s);
+    return s;
+}
+
+std::string SimTest::CallLog()
+{
+    DWORD n = TksSim_GetCallLog(nullptr, 0);
+    std::string text(n + 1, '\0');
+    TksSim_GetCallLog(&text[0], n + 1);
+    text.resize(n);
+    return text;
+}
+
+TksSimStats SimTest::Stats()
+{
+    TksSimStats s;
+    TksSim_GetStats(&s);
+    return s;
+}
+
+std::unique_ptr<CTKSdev> SimTest::Connected()
+{
+    std::unique_ptr<CTKSdev> dev(new CTKSdev);
+    EXPECT_NE(QX_COMM_NONE_FOUND, dev->DiscoverCnx(1));
+    return dev;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+PipeClient::PipeClient() : m_pipe(INVALID_HANDLE_VALUE), m_event(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+}
+
+PipeClient::~PipeClient()
+{
+    Close();
+    CloseHandle(m_event);
+}
+
+bool PipeClient::Open()
+{
+    Close();
+    m_pipe = CreateFileW(kPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    return m_pipe != INVALID_HANDLE_VALUE;
+}
+
+void PipeClient::Close()
+{
+    if (m_pipe != INVALID_HANDLE_VALUE) {
+        CloseHandle(m_pipe);
+        m_pipe = INVALID_HANDLE_VALUE;
+    }
+}
+
+bool PipeClient::Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got)
+{
+    DWORD count = 0;
+    if (got != nullptr)
+        *got = 0;
+    OVERLAPPED ov = {};
+    ov.hEvent = m_event;
+    ResetEvent(m_event);
+    if (!ReadFile(m_pipe, bytes, 36, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
+        return false;
+    if (WaitForSingleObject(m_event, timeoutMs) != WAIT_OBJECT_0)
+        CancelIo(m_pipe);
+    // Wait for the end in every case: ov and bytes must outlive the read.
+    const BOOL ok = GetOverlappedResult(m_pipe, &ov, &count, TRUE);
+    if (got != nullptr)
+        *got = count;
+    return ok && count == 36;
+}
+
+TempFile::TempFile(const char* text)
+{
+    wchar_t dir[MAX_PATH];
+    wchar_t name[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    GetTempFileNameW(dir, L"tks", 0, name);
+    m_path = name;
+    if (text != nullptr)
+        Write(text);
+}
+
+TempFile::~TempFile()
+{
+    DeleteFileW(m_path.c_str());
+}
+
+void TempFile::Write(const std::string& text)
+{
+    HANDLE h = CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}

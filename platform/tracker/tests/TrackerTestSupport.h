@@ -1,0 +1,75 @@
+// Helpers shared by the tracker library's tests: a scenario per test, a real
+// client of the export pipe, frame decoding and temporary files.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CTKSdev.h"
+#include "TksSim.h"
+
+extern const wchar_t kPipeName[];
+
+struct Frame {
+    DWORD sequence;
+    DWORD timestampUs;
+    float pos[3];
+    int sty;
+    float ori[3];
+};
+Frame DecodeFrame(const unsigned char bytes[36]);
+
+// Each test starts from the default scenario, an empty call log and zeroed
+// counters, and leaves the default scenario behind.
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static TksSimScenario Defaults();
+    static void Use(const TksSimScenario& scenario) { TksSim_SetScenario(&scenario); }
+    static std::string CallLog();
+    static TksSimStats Stats();
+    // A device that answered discovery.
+    static std::unique_ptr<CTKSdev> Connected();
+};
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
+class PipeClient {
+public:
+    PipeClient();
+    ~PipeClient();
+
+    bool Open();
+    void Close();
+    bool IsOpen() const { return m_pipe != INVALID_HANDLE_VALUE; }
+    // One read of 36 bytes; false on time-out or failure. *got gets the count.
+    bool Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got = nullptr);
+
+private:
+    PipeClient(const PipeClient&) = delete;
+    PipeClient& operator=(const PipeClient&) = delete;
+
+    HANDLE m_pipe;
+    HANDLE m_event;
+};
+
+class TempFile {
+public:
+    explicit TempFile(const char* text = nullptr);
+    ~TempFile();
+    const std::wstring& Path() const { return m_path; }
+    void Write(const std::string& text);
+
+private:
+    std::wstring m_path;
+};
+
+std::string Narrow(const std::wstring& text);
