@@ -1,0 +1,117 @@
+// The host application: its main window with a menu bar, the services that
+// HostSdk.dll forwards to, and the lifecycle of one loaded plug-in.
+//
+// Profile: the plug-in's values live under
+//   HKCU\<profileRoot>\<plug-in UUID as {XXXXXXXX-...}>\<plug-in name>
+// The key is the UUID, which never changes between versions of a plug-in;
+// the section that the plug-in is given is its name.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CDebugMonitor.h"
+#include "CHostDialogScript.h"
+#include "CHostDigitizer.h"
+#include "CHostOptions.h"
+#include "CPlugInDeveloperInfo.h"
+#include "CRhinoRegistryProfile.h"
+#include "HostServices.h"
+#include "IHostListener.h"
+
+class CHostApplication : public IHostServices {
+public:
+    static const UINT kPickedPointsMessage = WM_APP + 1;
+    static const UINT kFileExit = 0xE141;
+
+    explicit CHostApplication(const CHostOptions& options = CHostOptions());
+    ~CHostApplication();
+    CHostApplication(const CHostApplication&) = delete;
+    CHostApplication& operator=(const CHostApplication&) = delete;
+
+    // Makes the main window, hooks dialogs and installs the host services.
+    bool Create(std::wstring& error);
+
+    // One plug-in at a time. On failure error tells why and nothing stays
+    // loaded; the message is also kept in LastError().
+    bool LoadPlugIn(const wchar_t* path, std::wstring& error);
+    void SetDigitizerEnabled(bool enable);
+    void UnloadPlugIn();
+
+    // Runs a command of the loaded plug-in, found by its English or local
+    // name (case ignored). False when there is no such command.
+    bool RunCommand(const wchar_t* englishOrLocalName, int& result);
+    int ShowPlugInHelp();
+    // Routes a menu id inside the plug-in's pop-ups to OnMenuCommand; 0 when
+    // the id is not the plug-in's.
+    int PickMenuItem(UINT id);
+
+    // Pumps messages for the given time, delivering picked points.
+    void PumpMessages(DWORD milliseconds);
+    void DeliverPickedPoints();
+
+    // Tests: the host then reports no plug-in folder.
+    void SetReportNoPlugInFolder(bool none) { m_reportNoFolder = none; }
+    void SetListener(IHostListener* listener) { m_listener = listener; }
+
+    bool IsPlugInLoaded() const { return m_plugIn != nullptr; }
+    CRhinoPlugIn* PlugIn() const { return m_plugIn; }
+    HMODULE PlugInModule() const { return m_module; }
+    const std::wstring& PlugInName() const { return m_plugInName; }
+    const std::wstring& ProfileKey() const { return m_profileKey; }
+    const CPlugInDeveloperInfo& DeveloperInfo() const { return m_developer; }
+    const std::wstring& LastError() const { return m_lastError; }
+    bool CloseRequested() const { return m_closeRequested; }
+
+    HMENU MenuBar() const { return m_menuBar; }
+    const std::vector<HMENU>& PlugInPopups() const { return m_plugInPopups; }
+
+    const CHostOptions& Options() const { return m_options; }
+    CHostDigitizer& Digitizer() { return m_digitizer; }
+    CHostDialogScript& Dialogs() { return m_dialogs; }
+    // Running only when the options ask for trace echo.
+    CDebugMonitor& Traces() { return m_traces; }
+
+    // IHostServices
+    HWND MainWnd() override { return m_wnd; }
+    const wchar_t* ApplicationName() override { return m_options.applicationName.c_str(); }
+    bool PlugInFolder(const CRhinoPlugIn* plugIn, wchar_t* buffer, DWORD chars) override;
+    int InsertPlugInMenu(CRhinoPlugIn* plugIn, HMENU menuBar, int index) override;
+    void RemovePlugInMenu(CRhinoPlugIn* plugIn, HMENU popup) override;
+    int MessageBox(const wchar_t* text, const wchar_t* title, unsigned int type) override;
+    void OnRay(CRhinoDigitizerPlugIn* plugIn, const ON_3dRay& ray, unsigned int flags) override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(UINT id);
+
+    bool Fail(std::wstring& error, const std::wstring& message);
+    void RemoveAllPlugInMenus();
+    void FreePlugIn();
+
+    CHostOptions m_options;
+    HWND m_wnd = nullptr;
+    HMENU m_menuBar = nullptr;
+    bool m_servicesInstalled = false;
+    bool m_closeRequested = false;
+    bool m_reportNoFolder = false;
+    IHostListener* m_listener = nullptr;
+
+    CHostDigitizer m_digitizer;
+    CHostDialogScript m_dialogs;
+    CDebugMonitor m_traces;
+
+    HMODULE m_module = nullptr;
+    CRhinoPlugIn* m_plugIn = nullptr;
+    std::wstring m_plugInName;
+    std::wstring m_profileKey;
+    std::unique_ptr<CRhinoRegistryProfile> m_profile;
+    CPlugInDeveloperInfo m_developer;
+    std::vector<HMENU> m_plugInPopups;
+    bool m_digitizerEnabled = false;
+    std::wstring m_lastError;
+};

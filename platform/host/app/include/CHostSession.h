@@ -1,0 +1,62 @@
+// One run of the host application from the command line:
+//   HostApp.exe [--plugin PATH] [--seconds N] [--no-enable] [--answer STEPS ...]
+//               [--traces] [--profile-root KEY] [--dialog-timeout MS]
+// It loads the plug-in, enables the digitizer, pumps messages for the time
+// asked while printing picked points, then disables, unloads and prints a
+// summary. Derive from it to add to what a run reports: the hooks run on
+// the UI thread at the points their names say.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CDialogAnswer.h"
+#include "CHostApplication.h"
+
+struct CHostSessionArgs {
+    std::wstring plugInPath;  // empty: Digitize_Vantorel.rhp beside the exe
+    double seconds = 5;
+    bool enable = true;
+    bool traces = false;
+    std::wstring profileRoot;  // empty: the host's default
+    DWORD dialogTimeoutMs = 0;  // 0: the host's default
+    std::vector<CDialogAnswer> answers;
+
+    // False with error set for a command line that cannot be used.
+    static bool Parse(int argc, wchar_t** argv, CHostSessionArgs& args, std::wstring& error);
+    static const wchar_t* Usage();
+};
+
+class CHostSession : protected IHostListener {
+public:
+    enum ExitCode { exitOk = 0, exitUsage = 1, exitLoadFailed = 2, exitDialogError = 3, exitHost = 4 };
+
+    explicit CHostSession(const CHostSessionArgs& args);
+    virtual ~CHostSession();
+
+    int Run();
+
+protected:
+    virtual void OnLoaded() {}           // plug-in loaded, digitizer not yet enabled
+    virtual void OnEnabled() {}          // digitizer enabled, about to pump
+    virtual void OnTick() {}             // about every 100 ms while pumping
+    virtual void OnBeforeDisable() {}    // pumping done, digitizer still enabled
+    virtual void OnUnloaded() {}         // plug-in unloaded
+    virtual void PrintSummary();         // the last line(s) of a run
+
+    void OnPickedPoint(long number, const ON_3dPoint& point) override;
+
+    CHostApplication& App() { return m_app; }
+    const CHostSessionArgs& Args() const { return m_args; }
+    // Prints the dialogs shown and their errors; errors fail the run.
+    int ReportDialogs();
+    // printf-style line on the console, after the traces written before it.
+    void Say(const wchar_t* format, ...);
+
+private:
+    static CHostOptions OptionsFor(const CHostSessionArgs& args);
+    std::wstring PlugInPath() const;
+
+    CHostSessionArgs m_args;
+    CHostApplication m_app;
+};

@@ -1,0 +1,138 @@
+#include "CHostDigitizer.h"
+
+CHostDigitizer::CHostDigitizer(size_t rayCapacity, size_t pickCapacity)
+    : m_rayCapacity(rayCapacity), m_pickCapacity(pickCapacity)
+{
+    m_rays.reserve(rayCapacity);
+    m_picked.reserve(pickCapacity);
+}
+
+void CHostDigitizer::OnRay(const ON_3dRay& ray, unsigned int flags)
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const unsigned int button = flags & 1u;
+
+    HWND notifyWindow = nullptr;
+    UINT notifyMessage = 0;
+    {
+        CCriticalSectionLock lock(m_lock);
+        ++m_counts.rays;
+        if (button)
+            ++m_counts.flagOne;
+        else
+            ++m_counts.flagZero;
+        m_threadId = GetCurrentThreadId();
+
+        // Within the reserved capacity push_back never reallocates.
+        if (m_rays.size() < m_rayCapacity)
+            m_rays.push_back(CHostRay{ray, flags, now.QuadPart, m_threadId});
+        else
+            ++m_counts.raysNotKept;
+
+        const bool pressed = button && !m_lastFlag;
+        m_lastFlag = button;
+        if (pressed && m_enabled) {
+            ++m_counts.picked;
+            if (m_picked.size() < m_pickCapacity)
+                m_picked.push_back(ray.m_P);
+            else
+                ++m_counts.pointsNotKept;
+            if (m_notifyWindow && !m_notifyPending) {
+                m_notifyPending = true;
+                notifyWindow = m_notifyWindow;
+                notifyMessage = m_notifyMessage;
+            }
+        }
+    }
+    if (notifyWindow)
+        PostMessageW(notifyWindow, notifyMessage, 0, 0);
+}
+
+void CHostDigitizer::SetEnabled(bool enabled)
+{
+    CCriticalSectionLock lock(m_lock);
+    m_enabled = enabled;
+}
+
+bool CHostDigitizer::IsEnabled() const
+{
+    CCriticalSectionLock lock(m_lock);
+    return m_enabled;
+}
+
+void CHostDigitizer::SetNotifyWindow(HWND window, UINT message)
+{
+    CCriticalSectionLock lock(m_lock);
+    m_notifyWindow = window;
+    m_notifyMessage = message;
+    m_notifyPending = false;
+}
+
+size_t CHostDigitizer::TakeNewPickedPoints(std::vector<ON_3dPoint>& points, long& firstNumber)
+{
+    CCriticalSectionLock lock(m_lock);
+    // Cleared first: a point picked after this call posts a new message.
+    m_notifyPending = false;
+    firstNumber = static_cast<long>(m_delivered) + 1;
+    points.assign(m_picked.begin() + m_delivered, m_picked.end());
+    m_delivered = m_picked.size();
+    return points.size();
+}
+
+CHostRayCounts CHostDigitizer::Counts() const
+{
+    CCriticalSectionLock lock(m_lock);
+    return m_counts;
+}
+
+std::vector<CHostRay> CHostDigitizer::Rays() const
+{
+    CCriticalSectionLock lock(m_lock);
+    return m_rays;
+}
+
+std::vector<ON_3dPoint> CHostDigitizer::PickedPoints() const
+{
+    CCriticalSectionLock lock(m_lock);
+    return m_picked;
+}
+
+DWORD CHostDigitizer::RayThreadId() const
+{
+    CCriticalSectionLock lock(m_lock);
+    return m_threadId;
+}
+
+bool CHostDigitizer::WaitForRays(long count, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (Counts().rays >= count)
+            return true;
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs)
+            return false;
+        DWORD slice = timeoutMs - elapsed;
+        if (slice > 10)
+            slice = 10;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, slice, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+void CHostDigitizer::Reset()
+{
+    CCriticalSectionLock lock(m_lock);
+    m_rays.clear();
+    m_picked.clear();
+    m_counts = CHostRayCounts();
+    m_lastFlag = 0;
+    m_threadId = 0;
+    m_delivered = 0;
+    m_notifyPending = false;
+}

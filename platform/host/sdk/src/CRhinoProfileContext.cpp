@@ -1,0 +1,3 @@
+#include "CRhinoProfileContext.h"
+
+CRhinoProfileContext::~CRhinoProfileContext() {}
