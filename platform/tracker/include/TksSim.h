@@ -48,6 +48,9 @@ struct TksSimScenario {
     int pressFrames;              // default path: frames a press is held
     unsigned long pipeBufferBytes; // out buffer of the pipe
     int frameLogCapacity;         // frames kept for TksSim_GetFrame
+    int shortFrame;               // sequence number of a frame written short; 0: none
+    int shortFrameBytes;          // bytes of that frame (fewer than 36)
+    wchar_t exportPipeName[64];   // pipe the device really exports to; empty: the one asked for
 };
 
 // One frame as the device wrote it, with the moment of the write.
@@ -64,6 +67,7 @@ struct TksSimStats {
     LONG framesDroppedFull;       // the pipe had no room (reader too slow)
     LONG streaming;               // the device thread is writing
     LONG readerConnected;         // a client holds the pipe
+    LONG framesWrittenShort;      // written on purpose with fewer bytes
 };
 
 extern "C" {

@@ -172,6 +172,9 @@ int TksDevice::StartPipeExport(const wchar_t* pipeName)
 
     TksSimScenario s;
     TksScenarioCurrent(&s);
+    // A device that exports elsewhere leaves the asked-for pipe missing.
+    if (s.exportPipeName[0] != L'\0')
+        pipeName = s.exportPipeName;
     DWORD error = 0;
     if (!m_pipe.Create(pipeName, s.pipeBufferBytes, &error))
         return Fail(TKS_ERR_PIPE, L"Cannot create pipe " + std::wstring(pipeName) +
@@ -200,6 +203,7 @@ int TksDevice::StartContPno(HWND notify)
     if (!TksFrameLogRestart(s.frameLogCapacity))
         return Fail(TKS_ERR_STREAM, L"No memory for the frame log");
 
+    m_stream.SetShortFrame(static_cast<DWORD>(s.shortFrame), static_cast<DWORD>(s.shortFrameBytes));
     DWORD error = 0;
     if (!m_stream.Start(m_pipe.IsOpen() ? &m_pipe : nullptr, source, s.framesPerSecond,
                         &m_sequence, &m_metric, &error))

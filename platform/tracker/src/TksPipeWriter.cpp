@@ -14,7 +14,7 @@ bool IsReaderGone(DWORD error)
 }
 
 TksPipeWriter::TksPipeWriter()
-    : m_bListening(false), m_bConnected(false), m_bWritePending(false), m_bPendingLogged(false)
+    : m_bListening(false), m_bConnected(false), m_bWritePending(false), m_pendingBytes(FrameBytes), m_bPendingLogged(false)
 {
     memset(&m_connectOv, 0, sizeof(m_connectOv));
     memset(&m_writeOv, 0, sizeof(m_writeOv));
@@ -156,12 +156,16 @@ void TksPipeWriter::WriteDone(bool ok, DWORD bytes, LONG* droppedCounter)
         ::InterlockedIncrement(&TksStats().framesWritten);
         return;
     }
-    ::InterlockedIncrement(droppedCounter);
+    if (ok && bytes == m_pendingBytes)
+        ::InterlockedIncrement(&TksStats().framesWrittenShort);
+    else
+        ::InterlockedIncrement(droppedCounter);
     if (m_bPendingLogged)
         TksFrameLogRemoveLast();
 }
 
-TksPipeWriter::Outcome TksPipeWriter::Write(const unsigned char frame[FrameBytes], LONGLONG qpc)
+TksPipeWriter::Outcome TksPipeWriter::Write(const unsigned char frame[FrameBytes], LONGLONG qpc,
+                                            DWORD bytes)
 {
     if (!m_pipe.IsValid() || !m_bConnected)
         return NoReader;
@@ -170,13 +174,14 @@ TksPipeWriter::Outcome TksPipeWriter::Write(const unsigned char frame[FrameBytes
 
     // The buffer and the OVERLAPPED stay ours until the write completes.
     memcpy(m_pending, frame, FrameBytes);
+    m_pendingBytes = bytes < FrameBytes ? bytes : FrameBytes;
     m_bPendingLogged = TksFrameLogAppend(m_pending, qpc);
     memset(&m_writeOv, 0, sizeof(m_writeOv));
     m_writeOv.hEvent = m_writeEvent.Get();
     ::ResetEvent(m_writeEvent.Get());
     m_bWritePending = true;
 
-    if (::WriteFile(m_pipe.Get(), m_pending, FrameBytes, nullptr, &m_writeOv)) {
+    if (::WriteFile(m_pipe.Get(), m_pending, m_pendingBytes, nullptr, &m_writeOv)) {
         DWORD bytes = 0;
         const BOOL ok = ::GetOverlappedResult(m_pipe.Get(), &m_writeOv, &bytes, FALSE);
         WriteDone(ok != FALSE, bytes, &TksStats().framesDroppedNoReader);

@@ -23,7 +23,8 @@ public:
     // Takes note of a reader that arrived and of a write that completed.
     void Poll();
     // One frame as one write; Sent means the write is done or in flight.
-    Outcome Write(const unsigned char frame[FrameBytes], LONGLONG qpc);
+    // bytes below FrameBytes writes a torn frame on purpose (fault injection).
+    Outcome Write(const unsigned char frame[FrameBytes], LONGLONG qpc, DWORD bytes = FrameBytes);
     // Cancels the write in flight and waits for it to end; the frame counts
     // as dropped unless it still got through.
     void CancelWrite();
@@ -50,5 +51,6 @@ private:
     bool m_bConnected;
     bool m_bWritePending;
     unsigned char m_pending[FrameBytes];
+    DWORD m_pendingBytes;
     bool m_bPendingLogged;
 };

@@ -189,6 +189,13 @@ ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string
         TksCopy(s->motionFile, MAX_PATH, w.c_str());
         return Applied;
     }
+    if (key == "exportPipeName") {
+        std::wstring w = TksWide(value);
+        if (w.size() >= sizeof(s->exportPipeName) / sizeof(s->exportPipeName[0]))
+            return BadValue;
+        TksCopy(s->exportPipeName, sizeof(s->exportPipeName) / sizeof(s->exportPipeName[0]), w.c_str());
+        return Applied;
+    }
     if (key == "pathFrames")
         return ParseInt(value, 0, 0x7FFFFFFF, &s->pathFrames) ? Applied : BadValue;
     if (key == "pressEvery")
@@ -197,6 +204,10 @@ ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string
         return ParseInt(value, 0, 0x7FFFFFFF, &s->pressFrames) ? Applied : BadValue;
     if (key == "pipeBufferBytes")
         return ParseUnsigned(value, 36, 0x10000000ul, &s->pipeBufferBytes) ? Applied : BadValue;
+    if (key == "shortFrame")
+        return ParseInt(value, 0, 0x7FFFFFFF, &s->shortFrame) ? Applied : BadValue;
+    if (key == "shortFrameBytes")
+        return ParseInt(value, 1, 35, &s->shortFrameBytes) ? Applied : BadValue;
     if (key == "frameLogCapacity")
         return ParseInt(value, 0, 1 << 24, &s->frameLogCapacity) ? Applied : BadValue;
     return UnknownKey;
@@ -252,6 +263,8 @@ void TksScenarioDefaults(TksSimScenario* s)
     s->pressFrames = 30;
     s->pipeBufferBytes = 64 * 1024;
     s->frameLogCapacity = 1 << 16;
+    s->shortFrame = 0;
+    s->shortFrameBytes = 20;
 }
 
 void TksScenarioCurrent(TksSimScenario* scenario)
@@ -268,6 +281,7 @@ void TksScenarioReplace(const TksSimScenario& scenario)
     g_scenario.whoAmI[sizeof(g_scenario.whoAmI) - 1] = '\0';
     g_scenario.failText[sizeof(g_scenario.failText) / sizeof(wchar_t) - 1] = L'\0';
     g_scenario.motionFile[MAX_PATH - 1] = L'\0';
+    g_scenario.exportPipeName[sizeof(g_scenario.exportPipeName) / sizeof(wchar_t) - 1] = L'\0';
     g_ready = true;
     g_discoveries = 0;
 }

@@ -114,11 +114,11 @@ bool TksStreamThread::WaitUntil(LONGLONG due)
         const LONGLONG now = TksQpcNow();
         if (now >= due)
             return ::WaitForSingleObject(m_stop.Get(), 0) != WAIT_OBJECT_0;
-        // Sleep the coarse part on the stop event, which also makes a stop
-        // prompt; the last millisecond or two is spent yielding, since Sleep
-        // alone would miss high rates by a whole tick.
+        // Sleep the whole milliseconds on the stop event, which also makes a
+        // stop prompt; only the last fraction of a millisecond is spent
+        // polling, so a slow stream costs next to no processor time.
         const LONGLONG ms = (due - now) * 1000 / frequency;
-        const DWORD wait = ms >= 2 ? static_cast<DWORD>(ms - 1) : 0;
+        const DWORD wait = static_cast<DWORD>(ms);
         if (::WaitForSingleObject(m_stop.Get(), wait) == WAIT_OBJECT_0)
             return false;
     }
@@ -163,7 +163,8 @@ void TksStreamThread::Emit(const TksSample& sample)
 {
     const float scale = ::InterlockedCompareExchange(m_pMetric, 0, 0) != 0 ? 2.54f : 1.0f;
     unsigned char frame[TksPipeWriter::FrameBytes];
-    PutU32(frame + 0, ++*m_pSequence);
+    const DWORD sequence = ++*m_pSequence;
+    PutU32(frame + 0, sequence);
     PutFloat(frame + 8, sample.pos[0] * scale);
     PutFloat(frame + 12, sample.pos[1] * scale);
     PutFloat(frame + 16, sample.pos[2] * scale);
@@ -179,7 +180,8 @@ void TksStreamThread::Emit(const TksSample& sample)
         ::InterlockedIncrement(&TksStats().framesDroppedNoReader);
         return;
     }
-    switch (m_pWriter->Write(frame, qpc)) {
+    const DWORD bytes = sequence == m_shortFrame ? m_shortFrameBytes : TksPipeWriter::FrameBytes;
+    switch (m_pWriter->Write(frame, qpc, bytes)) {
     case TksPipeWriter::Sent:
         break;
     case TksPipeWriter::NoReader:

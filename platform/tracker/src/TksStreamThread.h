@@ -14,6 +14,12 @@ public:
 
     // writer may be closed: frames then count as dropped for want of a
     // reader. sequence and metric live in the device and outlast streams.
+    // The frame with this sequence number goes out with only `bytes` bytes.
+    void SetShortFrame(DWORD sequence, DWORD bytes)
+    {
+        m_shortFrame = sequence;
+        m_shortFrameBytes = bytes;
+    }
     bool Start(TksPipeWriter* writer, TksMotionSource& source, double framesPerSecond,
                DWORD* sequence, volatile LONG* metric, DWORD* error);
     // Returns once the thread has cancelled its pipe I/O and left this
@@ -41,4 +47,6 @@ private:
     double m_dPeriod;   // counter ticks per frame
     DWORD* m_pSequence;
     volatile LONG* m_pMetric;
+    DWORD m_shortFrame = 0;
+    DWORD m_shortFrameBytes = 0;
 };

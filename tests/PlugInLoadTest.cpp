@@ -1,0 +1,279 @@
+// Loading and unloading the plug-in through the host: identity, the load
+// steps and their failures, the retry dialog, and what destruction cleans up.
+#include "PlugInHarness.h"
+
+#include <algorithm>
+
+#include "CDialogAnswer.h"
+
+namespace {
+
+const char kOnLoadTrace[] = "CDigitize_VantorelPlugIn::OnLoadPlugIn()\r\n";
+const char kOnUnloadTrace[] = "CDigitize_VantorelPlugIn::OnUnloadPlugIn()\r\n";
+
+const std::vector<std::string> kConfigureCalls = {
+    "DiscoverCnx(1)",
+    "TrackerType()",
+    "GetFrameRate()",
+    "WhoAmI()",
+    "GetSHemisphere(1)",
+    "SetStationMap(1)",
+    "SetMetric(0)",
+    "SetSDataList(1, 2 10 4)",
+    "SetSStylusMode(1, 0)",
+    "StartPipeExport(//./pipe/TKSPnOPipe)",
+    "StartContPno(0)",
+};
+
+std::vector<std::string> WithoutConstruction(std::vector<std::string> calls)
+{
+    calls.erase(std::remove(calls.begin(), calls.end(), "CTKSdev()"), calls.end());
+    return calls;
+}
+
+bool Contains(const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+class PlugInLoad : public PlugInHarness {};
+
+TEST_F(PlugInLoad, AnswersTheHostsQuestions)
+{
+    ASSERT_TRUE(Load()) << std::string(m_loadError.begin(), m_loadError.end());
+    CRhinoPlugIn* plugIn = Host().PlugIn();
+    auto* digitizer = static_cast<CRhinoDigitizerPlugIn*>(plugIn);
+
+    EXPECT_STREQ(plugIn->PlugInName(), L"Vantorel Digitizer");
+    EXPECT_STREQ(plugIn->PlugInVersionText(), L"2.0.0.0");
+    EXPECT_EQ(plugIn->PlugInLoadTime(), CRhinoPlugIn::load_plugin_at_startup);
+    EXPECT_EQ(plugIn->AddToPlugInHelpMenu(), 1);
+    EXPECT_EQ(plugIn->OnMenuCommand(12345), 1);
+    EXPECT_EQ(digitizer->UnitSystem(), 8);
+    EXPECT_DOUBLE_EQ(digitizer->PointTolerance(), 0.00381);
+    const GUID first = plugIn->PlugInUuid();
+    const GUID second = plugIn->PlugInUuid();
+    EXPECT_EQ(memcmp(&first, &second, sizeof(GUID)), 0);
+
+    const CPlugInDeveloperInfo& developer = Host().DeveloperInfo();
+    EXPECT_EQ(developer.sdkVersion, 200612060);
+    EXPECT_EQ(developer.sdkServiceRelease, 200710174);
+    EXPECT_NE(developer.address.find(L"\r\n"), std::wstring::npos);
+
+    const struct {
+        const char* line;
+        int count;
+    } traces[] = {
+        {"CDigitize_VantorelApp::InitInstance()\r\n", 1},
+        {kOnLoadTrace, 1},
+        {"CDigitize_VantorelPlugIn::PlugInLoadTime()\r\n", 1},
+        {"CDigitize_VantorelPlugIn::AddToPlugInHelpMenu()\r\n", 1},
+        {"CDigitize_VantorelPlugIn::UnitSystem()\r\n", 1},
+        {"CDigitize_VantorelPlugIn::PointTolerance()\r\n", 1},
+        {"PipeThreadProc\r\n", 1},
+    };
+    for (const auto& t : traces)
+        EXPECT_GE(TraceCount(t.line), t.count) << t.line;
+    EXPECT_GE(TraceCount("CDigitize_VantorelPlugIn::PlugInName()\r\n"), 1);
+}
+
+TEST_F(PlugInLoad, ConfiguresTheTrackerInOrderAndStreams)
+{
+    Scenario().hemisphere[0][0] = 0.0f;
+    Scenario().hemisphere[0][2] = -1.0f;
+    Scenario().frameRateCode = 4;
+    Scenario().trackerType = 3;
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(WithoutConstruction(TrackerCalls()), kConfigureCalls);
+
+    const PlugInProbeState state = ProbeState();
+    EXPECT_EQ(state.frameSize, 36);
+    EXPECT_EQ(state.pipeThreadRunning, 1);
+    EXPECT_TRUE(state.hasPipeThread);
+    EXPECT_STREQ(state.whoAmI, Scenario().whoAmI);
+    EXPECT_EQ(state.hemisphere[2], -1.0f);  // adopted from the tracker
+    EXPECT_EQ(state.hemisphereLoaded, 0);
+    EXPECT_EQ(state.frameDivisor, 2);
+    EXPECT_TRUE(state.hasMenu);
+    EXPECT_EQ(Host().PlugInPopups().size(), 1u);
+    const std::wstring expectedHelp = OutPath(L"Vantorel_Digitizer.chm");
+    EXPECT_STREQ(state.helpPath, expectedHelp.c_str());
+
+    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().framesWritten >= 10; }));
+}
+
+TEST_F(PlugInLoad, WithoutPlugInFolderTheHelpPathIsTheBareName)
+{
+    Host().SetReportNoPlugInFolder(true);
+    ASSERT_TRUE(Load());
+    EXPECT_STREQ(ProbeState().helpPath, L"Vantorel_Digitizer.chm");
+}
+
+TEST_F(PlugInLoad, UnloadStopsEverythingInOrderAndReleasesTheLibrary)
+{
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().framesWritten >= 5; }));
+    TksSim_ClearCallLog();
+    Unload();
+
+    EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr) << "the library must really be gone";
+    const std::vector<std::string> expected = {"StopContPno()", "Disconnect()", "Disconnect()",
+                                               "~CTKSdev()"};
+    EXPECT_EQ(TrackerCalls(), expected);
+    EXPECT_EQ(TraceCount(kOnUnloadTrace), 1);
+    EXPECT_TRUE(Host().PlugInPopups().empty());
+    EXPECT_EQ(GetMenuItemCount(Host().MenuBar()), 1) << "only the host's own menu is left";
+    EXPECT_EQ(TraceCount("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n"), 0);
+}
+
+TEST_F(PlugInLoad, TwoCyclesLeaveNoMenuBehind)
+{
+    const int hostMenus = GetMenuItemCount(Host().MenuBar());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        ASSERT_TRUE(Load()) << "cycle " << cycle;
+        EXPECT_EQ(GetMenuItemCount(Host().MenuBar()), hostMenus + 1);
+        Unload();
+        EXPECT_EQ(GetMenuItemCount(Host().MenuBar()), hostMenus);
+    }
+}
+
+// Each failing step: what the tracker was asked, what the plug-in kept, and
+// that destruction still disconnects and deletes the device.
+TEST_F(PlugInLoad, AFailingConfigurationStepFailsTheLoad)
+{
+    const struct {
+        int failCall;
+        const char* lastCall;
+        bool whoAmI;
+    } cases[] = {
+        {TKSSIM_CALL_GetFrameRate, "GetFrameRate()", false},
+        {TKSSIM_CALL_WhoAmI, "WhoAmI()", false},
+        {TKSSIM_CALL_GetSHemisphere, "GetSHemisphere(1)", true},
+        {TKSSIM_CALL_SetStationMap, "SetStationMap(1)", true},
+        {TKSSIM_CALL_SetMetric, "SetMetric(0)", true},
+        {TKSSIM_CALL_SetSDataList, "SetSDataList(1, 2 10 4)", true},
+        {TKSSIM_CALL_SetSStylusMode, "SetSStylusMode(1, 0)", true},
+        {TKSSIM_CALL_StartPipeExport, "StartPipeExport(//./pipe/TKSPnOPipe)", true},
+        {TKSSIM_CALL_StartContPno, "StartContPno(0)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastCall);
+        TksSim_ClearCallLog();
+        Scenario().failCall = c.failCall;
+        EXPECT_FALSE(Load());
+        EXPECT_NE(m_loadError.find(L"failed to load"), std::wstring::npos);
+
+        const std::vector<std::string> calls = WithoutConstruction(TrackerCalls());
+        auto last = std::find(calls.begin(), calls.end(), c.lastCall);
+        ASSERT_NE(last, calls.end());
+        // Nothing was asked after the failure but the clean-up at destruction.
+        const std::vector<std::string> after(last + 1, calls.end());
+        const std::vector<std::string> cleanup = {"Disconnect()", "~CTKSdev()"};
+        EXPECT_EQ(after, cleanup);
+        EXPECT_EQ(Contains(calls, "GetLastResult()"), false);
+        EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+        EXPECT_EQ(TraceCount("PipeThreadProc\r\n"), 0) << "the reader must never have run";
+    }
+}
+
+TEST_F(PlugInLoad, AFailingTrackerTypeDoesNotStopTheLoad)
+{
+    Scenario().failCall = TKSSIM_CALL_TrackerType;
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(ProbeState().frameDivisor, 2);
+}
+
+TEST_F(PlugInLoad, NoTrackerObjectFailsTheLoadWithoutTouchingIt)
+{
+    Scenario().failCall = TKSSIM_CALL_Allocation;
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(TrackerCalls(), std::vector<std::string>());
+    EXPECT_TRUE(Host().Dialogs().Dialogs().empty());
+    EXPECT_EQ(TraceCount(kOnLoadTrace), 1);
+    EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+}
+
+// Discovery and the retry dialog.
+TEST_F(PlugInLoad, RetryDialogUntilTheTrackerAnswersOrTheUserGivesUp)
+{
+    const struct {
+        const char* name;
+        int absentDiscoveries;
+        std::vector<CDialogAnswer> answers;
+        bool loads;
+        size_t discoveries;
+    } cases[] = {
+        {"present at once", 0, {}, true, 1},
+        {"present after two retries", 2,
+         {CDialogAnswer().Click(4), CDialogAnswer().Click(4)}, true, 3},
+        {"cancel", 5, {CDialogAnswer().Click(IDCANCEL)}, false, 1},
+        {"escape", 5, {CDialogAnswer().PressEscape()}, false, 1},
+        {"close box", 5, {CDialogAnswer().CloseBox()}, false, 1},
+        {"retry, then cancel", 5, {CDialogAnswer().Click(4), CDialogAnswer().Click(IDCANCEL)}, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TksSim_ClearCallLog();
+        Host().Dialogs().Clear();
+        Scenario().absentDiscoveries = c.absentDiscoveries;
+        for (const CDialogAnswer& answer : c.answers)
+            Host().Dialogs().Queue(answer);
+        const int readersBefore = TraceCount("PipeThreadProc\r\n");
+
+        EXPECT_EQ(Load(), c.loads);
+        const std::vector<std::string> calls = TrackerCalls();
+        EXPECT_EQ(static_cast<size_t>(std::count(calls.begin(), calls.end(), "DiscoverCnx(1)")),
+                  c.discoveries);
+        ASSERT_EQ(Host().Dialogs().Dialogs().size(), c.answers.size());
+        for (const CDialogRecord& shown : Host().Dialogs().Dialogs()) {
+            EXPECT_EQ(shown.title, L"Host Stand-in Vantorel Digitizer");
+            EXPECT_TRUE(shown.Shows(L"Failed to connect to Vantorel tracker.  Make sure that "
+                                    L"tracker is powered ON and connected to the host PC."));
+            EXPECT_TRUE(shown.Shows(L"Retry") && shown.Shows(L"Cancel") && shown.Shows(L"Help"));
+            EXPECT_TRUE(shown.answered);
+        }
+        EXPECT_EQ(Host().Dialogs().PendingAnswers(), 0u);
+        EXPECT_EQ(Contains(calls, "TrackerType()"), c.loads);
+        if (c.loads)
+            Unload();
+        else
+            EXPECT_EQ(TraceCount("PipeThreadProc\r\n"), readersBefore);
+    }
+}
+
+TEST_F(PlugInLoad, HelpKeepsTheRetryDialogOpen)
+{
+    Scenario().present = 0;
+    Host().Dialogs().Queue(CDialogAnswer().Click(9).Wait(300).ReadBack(4).Click(IDCANCEL));
+    EXPECT_FALSE(Load());
+    ASSERT_EQ(Host().Dialogs().Dialogs().size(), 1u);
+    const CDialogRecord& shown = Host().Dialogs().Dialogs()[0];
+    // The dialog was still there to be read and cancelled after Help.
+    EXPECT_EQ(shown.readBack.size(), 1u);
+    EXPECT_TRUE(shown.answered);
+}
+
+// A reader thread that nobody stops keeps the library mapped until it ends,
+// so a host that frees the library never pulls the code from under it.
+TEST_F(PlugInLoad, FailedStopAtUnloadNeverHangsOrUnmapsARunningReader)
+{
+    ASSERT_TRUE(Load());
+    Host().SetDigitizerEnabled(true);
+    ASSERT_TRUE(Host().Digitizer().WaitForRays(5, 10000));
+    Scenario().failCall = TKSSIM_CALL_StopContPno;
+    ApplyScenario();
+
+    const DWORD start = GetTickCount();
+    Unload();
+    EXPECT_LT(GetTickCount() - start, 3000u);
+    EXPECT_EQ(TraceCount("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n"), 0);
+    // Still mapped, and still reading: the stream was never stopped.
+    EXPECT_NE(GetModuleHandleW(ProbeName()), nullptr);
+    const long before = TrackerStats().framesWritten;
+    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().framesWritten > before + 5; }));
+    EXPECT_EQ(TrackerStats().framesDroppedFull, 0);
+    // Process exit ends the reader and runs the destruction; ctest sees the
+    // test process end cleanly.
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The stream from the simulated tracker through the plug-in's reader to the
+// host: rays, the enable switch, short reads, a missing pipe, and stopping
+// the reader in every state it can be in.
+#include "PlugInHarness.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "HostServices.h"
+
+namespace {
+
+const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
+const char kWaitTimeout[] = "StopPipeThread - WAIT_TIMEOUT for thread complete\r\n";
+const char kWaitAbandoned[] = "StopPipeThread - WAIT_ABANDONED for thread complete\r\n";
+
+struct FrameValues {
+    float pos[3];
+    int sty;
+    float ori[3];
+};
+
+FrameValues ValuesOf(const TksSimFrame& frame)
+{
+    FrameValues v;
+    memcpy(v.pos, frame.bytes + 8, 12);
+    memcpy(&v.sty, frame.bytes + 20, 4);
+    memcpy(v.ori, frame.bytes + 24, 12);
+    return v;
+}
+
+bool SameFrame(const CHostRay& ray, const FrameValues& v)
+{
+    return ray.ray.m_P.x == v.pos[0] && ray.ray.m_P.y == v.pos[1] && ray.ray.m_P.z == v.pos[2] &&
+           ray.ray.m_V.x == v.ori[0] && ray.ray.m_V.y == v.ori[1] && ray.ray.m_V.z == v.ori[2];
+}
+
+// True once the host's latest ray is the tracker's latest frame.
+bool RaysCaughtUp(CHostApplication& host)
+{
+    TksSimFrame last;
+    if (host.Digitizer().Counts().rays == 0 || !TksSim_GetFrame(TksSim_FrameCount() - 1, &last))
+        return false;
+    return SameFrame(host.Digitizer().Rays().back(), ValuesOf(last));
+}
+
+class PlugInStream : public PlugInHarness {};
+
+TEST_F(PlugInStream, EveryFrameReachesTheHostAsItsRay)
+{
+    Scenario().pressEvery = 20;
+    Scenario().pressFrames = 3;
+    Scenario().pathFrames = 120;
+    ASSERT_TRUE(Load());
+    Host().SetDigitizerEnabled(true);
+    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().streaming == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return RaysCaughtUp(Host()); }));
+
+    // The rays are the tail of the frames, in order, one for one.
+    const std::vector<CHostRay> rays = Host().Digitizer().Rays();
+    const LONG frames = TksSim_FrameCount();
+    ASSERT_GE(frames, static_cast<LONG>(rays.size()));
+    const LONG first = frames - static_cast<LONG>(rays.size());
+    long pressed = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        TksSimFrame frame;
+        ASSERT_TRUE(TksSim_GetFrame(first + static_cast<LONG>(i), &frame));
+        const FrameValues v = ValuesOf(frame);
+        ASSERT_TRUE(SameFrame(rays[i], v)) << "ray " << i;
+        EXPECT_EQ(rays[i].flags, v.sty == 1 ? 1u : 0u);
+        if (v.sty != 1)
+            continue;
+        ++pressed;
+        char point[256];
+        snprintf(point, sizeof(point),
+                 "Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n", v.pos[0], v.pos[1],
+                 v.pos[2], 1, v.ori[0], v.ori[1], v.ori[2]);
+        EXPECT_EQ(TraceCount(point), 1) << point;
+    }
+    EXPECT_GT(pressed, 0);
+    EXPECT_EQ(Host().Digitizer().Counts().flagOne, pressed);
+    int addressTraces = 0;
+    for (const std::string& line : Traces())
+        addressTraces += line.compare(0, 6, "pPos: ") == 0;
+    EXPECT_EQ(addressTraces, pressed);
+    EXPECT_NE(Host().Digitizer().RayThreadId(), GetCurrentThreadId());
+}
+
+TEST_F(PlugInStream, DisabledDigitizerDropsFramesButKeepsDrainingThePipe)
+{
+    ASSERT_TRUE(Load());
+    Host().SetDigitizerEnabled(true);
+    ASSERT_TRUE(Host().Digitizer().WaitForRays(10, 10000));
+
+    Host().SetDigitizerEnabled(false);
+    const PlugInProbeState disabled = ProbeState();
+    EXPECT_EQ(disabled.frameCounter, disabled.frameDivisor);
+    const long raysWhenDisabled = Host().Digitizer().Counts().rays;
+    const long written = TrackerStats().framesWritten;
+    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().framesWritten >= written + 40; }));
+    // At most the frame already in hand when the switch flipped gets through.
+    EXPECT_LE(Host().Digitizer().Counts().rays, raysWhenDisabled + 1);
+    EXPECT_EQ(TrackerStats().framesDroppedFull, 0) << "the reader must keep reading";
+    EXPECT_EQ(ProbeState().frameCounter, disabled.frameDivisor);
+
+    Host().SetDigitizerEnabled(true);
+    const long raysNow = Host().Digitizer().Counts().rays;
+    EXPECT_TRUE(Host().Digitizer().WaitForRays(raysNow + 10, 10000));
+}
+
+TEST_F(PlugInStream, AShortReadIsDroppedAndTheStreamGoesOn)
+{
+    Scenario().framesPerSecond = 60;
+    Scenario().shortFrame = 40;
+    Scenario().shortFrameBytes = 20;
+    Scenario().pathFrames = 80;
+    ASSERT_TRUE(Load());
+    Host().SetDigitizerEnabled(true);
+    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().streaming == 0; }));
+    ASSERT_EQ(TrackerStats().framesWrittenShort, 1);
+    ASSERT_TRUE(PumpUntil([&] { return RaysCaughtUp(Host()); }));
+    EXPECT_EQ(TraceCount("PipeThreadProc: 20 bytes read, 36 bytes expected\r\n"), 1);
+    // The whole frames after the torn one still arrive: the last ray is the
+    // last frame written.
+    EXPECT_GT(Host().Digitizer().Counts().rays, 40);
+}
+
+TEST_F(PlugInStream, StoppedStreamMeansFailedReadsUntilTheReaderIsStopped)
+{
+    Scenario().pathFrames = 10;
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(PumpUntil([&] { return TraceCount(kReadFailed) >= 2; }, 5000));
+
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(ProbeStopPipeThread(), 1);
+    EXPECT_LT(GetTickCount() - start, 1200u) << "a pending read ends within its 500 ms";
+    const PlugInProbeState state = ProbeState();
+    EXPECT_EQ(state.pipeThreadRunning, 0);
+    EXPECT_EQ(state.pipeThreadId, 0u);
+    EXPECT_FALSE(state.hasPipeThread);
+    EXPECT_EQ(TraceCount(kWaitTimeout), 0);
+}
+
+TEST_F(PlugInStream, MissingPipeEndsTheReaderAtOnce)
+{
+    wcscpy(Scenario().exportPipeName, L"//./pipe/VantorelTestElsewhere");
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(PumpUntil([&] { return ProbeState().pipeThreadId == 0; }));
+
+    int failures = 0;
+    for (const std::string& line : Traces()) {
+        if (line.compare(0, 42, "RingThreadProc: CreateFile (pipe) failed: ") != 0)
+            continue;
+        ++failures;
+        EXPECT_EQ(line.substr(42, 3), "2, ") << line;
+        EXPECT_GT(line.size(), 46u) << "the error is described in words";
+        EXPECT_EQ(line.back(), '\n');
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(ProbeState().pipeThreadRunning, 1) << "the flag stays set for the stop";
+    Host().SetDigitizerEnabled(true);
+    Host().PumpMessages(200);
+    EXPECT_EQ(Host().Digitizer().Counts().rays, 0);
+
+    // The thread has ended already: the first wait succeeds.
+    EXPECT_EQ(ProbeStopPipeThread(), 1);
+    EXPECT_EQ(TraceCount(kWaitTimeout) + TraceCount(kWaitAbandoned), 0);
+}
+
+// Host services that can hold the reader inside the host's ray hand-off, the
+// way a host busy elsewhere would.
+class HoldingServices : public IHostServices {
+public:
+    HoldingServices(IHostServices& inner) : m_inner(inner)
+    {
+        m_release = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+        m_held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~HoldingServices()
+    {
+        CloseHandle(m_release);
+        CloseHandle(m_held);
+    }
+    void Hold() { ResetEvent(m_release); }
+    void Release() { SetEvent(m_release); }
+    bool WaitHeld() { return WaitForSingleObject(m_held, 5000) == WAIT_OBJECT_0; }
+
+    HWND MainWnd() override { return m_inner.MainWnd(); }
+    const wchar_t* ApplicationName() override { return m_inner.ApplicationName(); }
+    bool PlugInFolder(const CRhinoPlugIn* p, wchar_t* b, DWORD n) override
+    {
+        return m_inner.PlugInFolder(p, b, n);
+    }
+    int InsertPlugInMenu(CRhinoPlugIn* p, HMENU m, int i) override
+    {
+        return m_inner.InsertPlugInMenu(p, m, i);
+    }
+    void RemovePlugInMenu(CRhinoPlugIn* p, HMENU m) override { m_inner.RemovePlugInMenu(p, m); }
+    int MessageBox(const wchar_t* t, const wchar_t* c, unsigned int y) override
+    {
+        return m_inner.MessageBox(t, c, y);
+    }
+    void OnRay(CRhinoDigitizerPlugIn* p, const ON_3dRay& r, unsigned int f) override
+    {
+        if (WaitForSingleObject(m_release, 0) != WAIT_OBJECT_0) {
+            SetEvent(m_held);
+            WaitForSingleObject(m_release, INFINITE);
+        }
+        m_inner.OnRay(p, r, f);
+    }
+
+private:
+    IHostServices& m_inner;
+    HANDLE m_release;
+    HANDLE m_held;
+};
+
+TEST_F(PlugInStream, AReaderThatDoesNotEndIsGivenUpOnAfterThreeWaits)
+{
+    HoldingServices holding(Host());
+    HostSdk_SetServices(&holding);
+    ASSERT_TRUE(Load());
+    Host().SetDigitizerEnabled(true);
+    holding.Hold();
+    ASSERT_TRUE(holding.WaitHeld());
+
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(ProbeStopPipeThread(), 0);
+    EXPECT_GE(GetTickCount() - start, 3000u);
+    EXPECT_EQ(TraceCount(kWaitTimeout), 3);
+    EXPECT_FALSE(ProbeState().hasPipeThread);
+
+    // Once let go, the reader sees the cleared flag and ends; the unload's own
+    // stop then has no thread left to wait for.
+    holding.Release();
+    ASSERT_TRUE(PumpUntil([&] { return ProbeState().pipeThreadId == 0; }));
+    Unload();
+    EXPECT_EQ(TraceCount(kWaitAbandoned), 1);
+    EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(ProbeName()) == nullptr; }, 3000));
+    HostSdk_SetServices(&Host());
+}
+
+TEST_F(PlugInStream, StopWithoutAReaderWaitsForNothing)
+{
+    // The library alone, as before the host's load: no thread was created.
+    HMODULE module = LoadLibraryW(OutPath(ProbeName()).c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ProbeStopPipeThread(), 0);
+    EXPECT_EQ(TraceCount(kWaitAbandoned), 1);
+    EXPECT_EQ(TraceCount(kWaitTimeout), 0);
+    FreeLibrary(module);
+    EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Exports of the probe build only: the tests' window into the plug-in object.
+#include "PlugInProbe.h"
+
+#include <string.h>
+#include <wchar.h>
+
+#include "CDigitize_VantorelPlugIn.h"
+
+extern "C" __declspec(dllexport) void Probe_GetState(PlugInProbeState* state)
+{
+    CDigitize_VantorelPlugIn& plugIn = ThePlugIn();
+    *state = PlugInProbeState();
+    state->hasTracker = plugIn.m_pTracker != nullptr;
+    state->hasPipeThread = plugIn.m_hPipeThread != nullptr;
+    state->pipeThreadId = plugIn.m_dwPipeThreadId;
+    state->pipeThreadRunning = plugIn.m_bPipeThreadRunning;
+    state->frameSize = plugIn.m_nFrameSize;
+    memcpy(state->hemisphere, plugIn.m_fHemisphere, sizeof(state->hemisphere));
+    state->hemisphereLoaded = plugIn.m_bHemisphereLoaded;
+    state->hasWhoAmI = plugIn.m_pszWhoAmI != nullptr;
+    if (plugIn.m_pszWhoAmI)
+        strncpy(state->whoAmI, plugIn.m_pszWhoAmI, sizeof(state->whoAmI) - 1);
+    wcsncpy(state->helpPath, plugIn.m_strHelpPath.c_str(), MAX_PATH - 1);
+    state->frameDivisor = plugIn.m_nFrameDivisor;
+    state->frameCounter = plugIn.m_nFrameCounter;
+    state->digitizerEnabled = plugIn.m_bDigitizerEnabled;
+    state->hasMenu = static_cast<HMENU>(plugIn.m_menu) != nullptr;
+}
+
+extern "C" __declspec(dllexport) int Probe_StopPipeThread()
+{
+    return ThePlugIn().StopPipeThread();
+}
