@@ -39,8 +39,9 @@ void PlugInHarness::TearDown()
 {
     if (m_app && m_app->IsPlugInLoaded())
         m_app->UnloadPlugIn();
-    if (m_app)
+    if (m_app) {
         EXPECT_TRUE(m_app->Dialogs().Errors().empty()) << "a dialog was left unanswered";
+    }
     m_app.reset();
     m_traces.Stop();
     RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());

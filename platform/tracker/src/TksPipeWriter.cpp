@@ -174,7 +174,7 @@ TksPipeWriter::Outcome TksPipeWriter::Write(const unsigned char frame[FrameBytes
 
     // The buffer and the OVERLAPPED stay ours until the write completes.
     memcpy(m_pending, frame, FrameBytes);
-    m_pendingBytes = bytes < FrameBytes ? bytes : FrameBytes;
+    m_pendingBytes = bytes < static_cast<DWORD>(FrameBytes) ? bytes : static_cast<DWORD>(FrameBytes);
     m_bPendingLogged = TksFrameLogAppend(m_pending, qpc);
     memset(&m_writeOv, 0, sizeof(m_writeOv));
     m_writeOv.hEvent = m_writeEvent.Get();

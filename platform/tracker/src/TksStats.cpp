@@ -23,6 +23,7 @@ void TksStatsSnapshot(TksSimStats* out)
     out->framesDroppedFull = Read(&g_stats.framesDroppedFull);
     out->streaming = Read(&g_stats.streaming);
     out->readerConnected = Read(&g_stats.readerConnected);
+    out->framesWrittenShort = Read(&g_stats.framesWrittenShort);
 }
 
 void TksStatsReset()
@@ -34,4 +35,5 @@ void TksStatsReset()
     ::InterlockedExchange(&g_stats.framesWritten, 0);
     ::InterlockedExchange(&g_stats.framesDroppedNoReader, 0);
     ::InterlockedExchange(&g_stats.framesDroppedFull, 0);
+    ::InterlockedExchange(&g_stats.framesWrittenShort, 0);
 }

@@ -180,7 +180,8 @@ void TksStreamThread::Emit(const TksSample& sample)
         ::InterlockedIncrement(&TksStats().framesDroppedNoReader);
         return;
     }
-    const DWORD bytes = sequence == m_shortFrame ? m_shortFrameBytes : TksPipeWriter::FrameBytes;
+    const DWORD bytes =
+        sequence == m_shortFrame ? m_shortFrameBytes : static_cast<DWORD>(TksPipeWriter::FrameBytes);
     switch (m_pWriter->Write(frame, qpc, bytes)) {
     case TksPipeWriter::Sent:
         break;

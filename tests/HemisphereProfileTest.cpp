@@ -1,0 +1,129 @@
+// The hemisphere vector's trip through the host's profile in the real
+// registry, and how the start-up configuration uses it.
+#include "PlugInHarness.h"
+
+#include <algorithm>
+
+#include "CRhinoRegistryProfile.h"
+
+namespace {
+
+const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
+const wchar_t kSection[] = L"Vantorel Digitizer";
+
+class HemisphereProfile : public PlugInHarness {
+protected:
+    CRhinoRegistryProfile Profile() { return CRhinoRegistryProfile(m_profileRoot, kPlugInKey); }
+
+    void Store(const wchar_t* entry, double value) { Profile().SaveProfileDouble(kSection, entry, value); }
+
+    bool Stored(const wchar_t* entry, double& value) { return Profile().LoadProfileDouble(kSection, entry, &value); }
+
+    bool Called(const std::string& call)
+    {
+        const std::vector<std::string> calls = TrackerCalls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+};
+
+TEST_F(HemisphereProfile, FirstRunAdoptsTheTrackersVectorAndTheNextRunAppliesIt)
+{
+    Scenario().hemisphere[0][0] = 0.0f;
+    Scenario().hemisphere[0][2] = -1.0f;
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Host().ProfileKey(), kPlugInKey);
+    EXPECT_TRUE(Called("GetSHemisphere(1)"));
+    EXPECT_FALSE(Called("SetSHemisphere(1, 0, 0, -1)"));
+    EXPECT_EQ(ProbeState().hemisphereLoaded, 0);
+    Unload();
+
+    double x = 9, y = 9, z = 9;
+    ASSERT_TRUE(Stored(L"HemisphereX", x) && Stored(L"HemisphereY", y) && Stored(L"HemisphereZ", z));
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(y, 0.0);
+    EXPECT_EQ(z, -1.0);
+
+    // The device forgets; the profile remembers.
+    Scenario().hemisphere[0][0] = 1.0f;
+    Scenario().hemisphere[0][2] = 0.0f;
+    TksSim_ClearCallLog();
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(Called("SetSHemisphere(1, 0, 0, -1)"));
+    EXPECT_FALSE(Called("GetSHemisphere(1)"));
+    EXPECT_EQ(ProbeState().hemisphereLoaded, 1);
+}
+
+TEST_F(HemisphereProfile, StoredValuesAreAppliedUnchangedAndSavedBackAsSinglePrecision)
+{
+    const double absent = -12345.0;  // marks an entry that is not stored
+    const struct {
+        const char* name;
+        double stored[3];
+        bool loaded;
+        const char* applied;   // the call at start-up
+        float vector[3];       // the plug-in's vector after the load
+    } cases[] = {
+        {"axis", {0, 0, -1}, true, "SetSHemisphere(1, 0, 0, -1)", {0, 0, -1}},
+        {"tracking", {0, 0, 0}, true, "SetSHemisphere(1, 0, 0, 0)", {0, 0, 0}},
+        {"not a unit vector", {0, -0.25, 2}, true, "SetSHemisphere(1, 0, -0.25, 2)", {0, -0.25f, 2}},
+        {"needs more than single precision", {0.1, 0, 0}, true, "SetSHemisphere(1, 0.1, 0, 0)",
+         {0.1f, 0, 0}},
+        {"only X stored", {0, absent, absent}, true, "SetSHemisphere(1, 0, 0, 0)", {0, 0, 0}},
+        {"X missing", {absent, 0, 1}, false, "GetSHemisphere(1)", {1, 0, 0}},
+    };
+    const wchar_t* entries[] = {L"HemisphereX", L"HemisphereY", L"HemisphereZ"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
+        for (int i = 0; i < 3; ++i)
+            if (c.stored[i] != absent)
+                Store(entries[i], c.stored[i]);
+        TksSim_ClearCallLog();
+
+        ASSERT_TRUE(Load());
+        EXPECT_TRUE(Called(c.applied));
+        const PlugInProbeState state = ProbeState();
+        EXPECT_EQ(state.hemisphereLoaded, c.loaded ? 1 : 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(state.hemisphere[i], c.vector[i]) << i;
+        Unload();
+
+        // All three are written, each the float widened exactly.
+        for (int i = 0; i < 3; ++i) {
+            double saved = absent;
+            ASSERT_TRUE(Stored(entries[i], saved)) << i;
+            EXPECT_EQ(saved, static_cast<double>(c.vector[i])) << i;
+        }
+    }
+}
+
+TEST_F(HemisphereProfile, AnEntryOfAnotherTypeCountsAsMissing)
+{
+    HKEY key = nullptr;
+    const std::wstring path = Profile().SectionPath(kSection);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const wchar_t text[] = L"1.0";
+    RegSetValueExW(key, L"HemisphereX", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text));
+    RegCloseKey(key);
+
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(ProbeState().hemisphereLoaded, 0);
+    EXPECT_TRUE(Called("GetSHemisphere(1)"));
+}
+
+TEST_F(HemisphereProfile, AStoredVectorTheTrackerRefusesFailsTheLoad)
+{
+    Store(L"HemisphereX", 0);
+    Store(L"HemisphereY", 1);
+    Store(L"HemisphereZ", 0);
+    // Even the code that the hemisphere command forgives fails the start.
+    Scenario().failCall = TKSSIM_CALL_SetSHemisphere;
+    Scenario().failCode = 0x20021001;
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(Called("SetSHemisphere(1, 0, 1, 0)"));
+    EXPECT_FALSE(Called("StartContPno(0)"));
+}
+
+}  // namespace
