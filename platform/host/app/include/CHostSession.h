@@ -52,6 +52,8 @@ protected:
     int ReportDialogs();
     // printf-style line on the console, after the traces written before it.
     void Say(const wchar_t* format, ...);
+    // Ends the pumping before the time is up, e.g. once the work is done.
+    void RequestEnd() { m_endRequested = true; }
 
 private:
     static CHostOptions OptionsFor(const CHostSessionArgs& args);
@@ -59,4 +61,5 @@ private:
 
     CHostSessionArgs m_args;
     CHostApplication m_app;
+    bool m_endRequested = false;
 };

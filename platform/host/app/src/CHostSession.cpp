@@ -119,7 +119,7 @@ int CHostSession::Run()
     const DWORD start = GetTickCount();
     for (;;) {
         const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= total || m_app.CloseRequested())
+        if (elapsed >= total || m_app.CloseRequested() || m_endRequested)
             break;
         m_app.PumpMessages(total - elapsed < kTickMs ? total - elapsed : kTickMs);
         OnTick();

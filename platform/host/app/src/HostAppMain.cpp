@@ -1,7 +1,7 @@
 // HostApp.exe: runs one host session; see CHostSession.h for the options.
 #include <stdio.h>
 
-#include "CHostSession.h"
+#include "CDigitizingSession.h"
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -11,6 +11,6 @@ int wmain(int argc, wchar_t** argv)
         fwprintf(stderr, L"HostApp: %ls\n%ls", error.c_str(), CHostSessionArgs::Usage());
         return CHostSession::exitUsage;
     }
-    CHostSession session(args);
+    CDigitizingSession session(args);
     return session.Run();
 }

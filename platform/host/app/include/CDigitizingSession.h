@@ -1,0 +1,29 @@
+// The demo's session: a host session that also reads the simulated tracker's
+// figures, ends once the stylus path has been delivered, and accounts for
+// every frame in its summary.
+#pragma once
+
+#include "CHostSession.h"
+#include "CStreamAccounting.h"
+#include "CTrackerStatistics.h"
+
+class CDigitizingSession : public CHostSession {
+public:
+    explicit CDigitizingSession(const CHostSessionArgs& args) : CHostSession(args) {}
+
+protected:
+    void OnLoaded() override;
+    void OnEnabled() override;
+    void OnTick() override;
+    void OnBeforeDisable() override;
+    void OnUnloaded() override;
+    void PrintSummary() override;
+
+private:
+    bool StreamDelivered();
+
+    CTrackerStatistics m_tracker;
+    LONGLONG m_enabledQpc = 0;
+    CStreamReport m_report;
+    TksSimStats m_stats = {};
+};

@@ -1,0 +1,43 @@
+// Matches what the host received against what the tracker wrote, frame for
+// frame: which frames were delivered, which were lost, and how long each
+// delivered one took from its write to the host.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "CHostDigitizer.h"
+
+// One frame as the tracker wrote it into the pipe.
+struct CStreamFrame {
+    float pos[3];
+    int sty;
+    float ori[3];
+    DWORD sequence;     // from the frame's header
+    DWORD timestampUs;  // from the frame's header: microseconds, modulo 2^32
+    LONGLONG writtenQpc;
+};
+
+struct CStreamReport {
+    long framesWritten = 0;       // whole frames that went into the pipe
+    long framesRead = 0;          // frames taken out of it, through the last delivered one
+    long framesWhileEnabled = 0;  // written while the host had the digitizer enabled
+    long delivered = 0;           // rays that are frames of the log
+    long lost = 0;                // written while enabled, never delivered
+    long strayRays = 0;           // rays that match no frame at all
+    std::vector<double> latencyUs;  // write to hand-off, per delivered frame
+
+    // p in [0, 100]; 0 when there is nothing to measure.
+    double LatencyPercentileUs(double p) const;
+};
+
+// The pipe keeps the order of frames and the reader hands them on in that
+// order, so one forward walk pairs every ray with its frame.
+CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
+                            const std::vector<CHostRay>& rays, LONGLONG enabledFromQpc,
+                            LONGLONG enabledUntilQpc);
+
+// Microseconds of the performance counter modulo 2^32: the clock of the
+// frames' header timestamps.
+DWORD QpcToHeaderMicroseconds(LONGLONG qpc);

@@ -1,0 +1,38 @@
+// The simulated tracker's own figures, read through the control exports of
+// its library while that library is in the process. The host does not link
+// the tracker: it finds it at run time and keeps it loaded while it looks.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "CStreamAccounting.h"
+#include "TksSim.h"
+
+class CTrackerStatistics {
+public:
+    CTrackerStatistics() = default;
+    ~CTrackerStatistics();
+    CTrackerStatistics(const CTrackerStatistics&) = delete;
+    CTrackerStatistics& operator=(const CTrackerStatistics&) = delete;
+
+    // False when no simulated tracker is loaded in this process.
+    bool Attach();
+    bool IsAttached() const { return m_module != nullptr; }
+
+    TksSimStats Stats() const;
+    std::vector<CStreamFrame> Frames() const;
+    // The calls made on the device, one per line.
+    std::string CallLog() const;
+
+private:
+    template <typename Proc>
+    Proc Export(const char* name) const
+    {
+        return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(m_module, name)));
+    }
+
+    HMODULE m_module = nullptr;
+};

@@ -1,0 +1,75 @@
+#include "CTrackerStatistics.h"
+
+#include <string.h>
+
+namespace {
+typedef void (*GetStatsProc)(TksSimStats*);
+typedef LONG (*FrameCountProc)();
+typedef BOOL (*GetFrameProc)(LONG, TksSimFrame*);
+typedef DWORD (*GetCallLogProc)(char*, DWORD);
+}  // namespace
+
+CTrackerStatistics::~CTrackerStatistics()
+{
+    if (m_module)
+        FreeLibrary(m_module);
+}
+
+bool CTrackerStatistics::Attach()
+{
+    if (m_module)
+        return true;
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(0, L"TKSU.dll", &module))
+        return false;
+    if (!GetProcAddress(module, "TksSim_GetStats")) {
+        FreeLibrary(module);  // a tracker library, but not the simulated one
+        return false;
+    }
+    m_module = module;
+    return true;
+}
+
+TksSimStats CTrackerStatistics::Stats() const
+{
+    TksSimStats stats = {};
+    if (auto get = Export<GetStatsProc>("TksSim_GetStats"))
+        get(&stats);
+    return stats;
+}
+
+std::vector<CStreamFrame> CTrackerStatistics::Frames() const
+{
+    std::vector<CStreamFrame> frames;
+    auto count = Export<FrameCountProc>("TksSim_FrameCount");
+    auto get = Export<GetFrameProc>("TksSim_GetFrame");
+    if (!count || !get)
+        return frames;
+    const LONG total = count();
+    frames.reserve(static_cast<size_t>(total > 0 ? total : 0));
+    for (LONG i = 0; i < total; ++i) {
+        TksSimFrame raw;
+        if (!get(i, &raw))
+            break;
+        CStreamFrame frame;
+        memcpy(&frame.sequence, raw.bytes, 4);
+        memcpy(&frame.timestampUs, raw.bytes + 4, 4);
+        memcpy(frame.pos, raw.bytes + 8, 12);
+        memcpy(&frame.sty, raw.bytes + 20, 4);
+        memcpy(frame.ori, raw.bytes + 24, 12);
+        frame.writtenQpc = raw.writtenQpc;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::string CTrackerStatistics::CallLog() const
+{
+    auto get = Export<GetCallLogProc>("TksSim_GetCallLog");
+    if (!get)
+        return std::string();
+    std::string text(get(nullptr, 0) + 1, '\0');
+    get(&text[0], static_cast<DWORD>(text.size()));
+    text.resize(strlen(text.c_str()));
+    return text;
+}

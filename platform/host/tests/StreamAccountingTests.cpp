@@ -1,0 +1,97 @@
+// Pairing what the host received with what the tracker wrote.
+#include <gtest/gtest.h>
+
+#include "CStreamAccounting.h"
+
+namespace {
+
+CStreamFrame Frame(int n, LONGLONG writtenQpc, int sty = 0)
+{
+    CStreamFrame frame = {};
+    frame.pos[0] = static_cast<float>(n);
+    frame.pos[1] = 0.5f;
+    frame.ori[2] = -static_cast<float>(n);
+    frame.sty = sty;
+    frame.sequence = static_cast<DWORD>(n);
+    frame.writtenQpc = writtenQpc;
+    frame.timestampUs = QpcToHeaderMicroseconds(writtenQpc);
+    return frame;
+}
+
+CHostRay RayOf(const CStreamFrame& frame, LONGLONG arrivedQpc)
+{
+    CHostRay ray = {};
+    ray.ray.m_P = frame.pos;
+    ray.ray.m_V = frame.ori;
+    ray.flags = frame.sty == 1 ? 1u : 0u;
+    ray.counter = arrivedQpc;
+    return ray;
+}
+
+TEST(StreamAccounting, CountsDeliveredLostAndStrayFrames)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    const LONGLONG ms = f.QuadPart / 1000;
+    std::vector<CStreamFrame> frames;
+    for (int n = 0; n < 10; ++n)
+        frames.push_back(Frame(n, (100 + n) * ms, n == 4 ? 1 : 0));
+
+    const struct {
+        const char* name;
+        std::vector<int> delivered;  // frame numbers the host got, in order
+        LONGLONG enabledFrom, enabledUntil;
+        long read, lost, stray, whileEnabled;
+    } cases[] = {
+        {"all delivered", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, 1000 * ms, 10, 0, 0, 10},
+        {"enabled late: earlier frames are read, not lost", {5, 6, 7, 8, 9}, 105 * ms, 1000 * ms, 10, 0, 0, 5},
+        {"a gap while enabled is lost", {0, 1, 2, 5, 6, 7, 8, 9}, 0, 1000 * ms, 10, 2, 0, 10},
+        {"the tail not yet read is lost", {0, 1, 2}, 0, 1000 * ms, 3, 7, 0, 10},
+        {"disabled before the tail: nothing lost", {0, 1, 2}, 0, 103 * ms, 3, 0, 0, 3},
+        {"nothing delivered", {}, 0, 1000 * ms, 0, 10, 0, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CHostRay> rays;
+        for (int n : c.delivered)
+            rays.push_back(RayOf(frames[static_cast<size_t>(n)], (100 + n) * ms + ms / 2));
+        const CStreamReport report = AccountStream(frames, rays, c.enabledFrom, c.enabledUntil);
+        EXPECT_EQ(report.framesWritten, 10);
+        EXPECT_EQ(report.delivered, static_cast<long>(c.delivered.size()));
+        EXPECT_EQ(report.framesRead, c.read);
+        EXPECT_EQ(report.lost, c.lost);
+        EXPECT_EQ(report.strayRays, c.stray);
+        EXPECT_EQ(report.framesWhileEnabled, c.whileEnabled);
+        for (double latency : report.latencyUs)
+            EXPECT_NEAR(latency, 500.0, 2.0);
+    }
+}
+
+TEST(StreamAccounting, ARayThatIsNoFrameIsStrayAndTheButtonMustMatch)
+{
+    std::vector<CStreamFrame> frames = {Frame(0, 10), Frame(1, 20, 1), Frame(2, 30)};
+    CHostRay pressedWrongly = RayOf(frames[2], 40);
+    pressedWrongly.flags = 1;
+    CHostRay unknown = RayOf(Frame(7, 0), 40);
+    const CStreamReport report =
+        AccountStream(frames, {RayOf(frames[0], 15), unknown, RayOf(frames[1], 25), pressedWrongly},
+                      0, 100);
+    EXPECT_EQ(report.delivered, 2);
+    EXPECT_EQ(report.strayRays, 2);
+    EXPECT_EQ(report.lost, 1);
+    EXPECT_EQ(report.framesRead, 2);
+}
+
+TEST(StreamAccounting, PercentilesOfTheLatency)
+{
+    CStreamReport report;
+    EXPECT_EQ(report.LatencyPercentileUs(50), 0.0);
+    for (int i = 100; i >= 1; --i)
+        report.latencyUs.push_back(i);
+    EXPECT_EQ(report.LatencyPercentileUs(0), 1.0);
+    EXPECT_EQ(report.LatencyPercentileUs(50), 51.0);
+    EXPECT_EQ(report.LatencyPercentileUs(99), 99.0);
+    EXPECT_EQ(report.LatencyPercentileUs(100), 100.0);
+}
+
+}  // namespace
