@@ -52,6 +52,8 @@ public:
     std::vector<ON_3dPoint> PickedPoints() const;
     // The thread that delivered the latest ray; 0 before the first.
     DWORD RayThreadId() const;
+    // The latest ray kept, without copying the others; false before the first.
+    bool LatestRay(CHostRay& ray) const;
 
     // Pumps the calling thread's messages until count rays have arrived.
     bool WaitForRays(long count, DWORD timeoutMs);

@@ -24,6 +24,8 @@ public:
 
     TksSimStats Stats() const;
     std::vector<CStreamFrame> Frames() const;
+    // The latest frame written; false before the first.
+    bool LatestFrame(CStreamFrame& frame) const;
     // The calls made on the device, one per line.
     std::string CallLog() const;
 

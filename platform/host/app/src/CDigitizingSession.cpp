@@ -47,13 +47,11 @@ bool CDigitizingSession::StreamDelivered()
     // the tracker's latest frame.
     if (!m_tracker.IsAttached() || m_tracker.Stats().streaming != 0)
         return false;
-    const std::vector<CHostRay> rays = App().Digitizer().Rays();
-    const std::vector<CStreamFrame> frames = m_tracker.Frames();
-    if (rays.empty() || frames.empty())
+    CHostRay ray;
+    CStreamFrame frame;
+    if (!App().Digitizer().LatestRay(ray) || !m_tracker.LatestFrame(frame))
         return false;
-    const std::vector<CStreamFrame> last(frames.end() - 1, frames.end());
-    const std::vector<CHostRay> latest(rays.end() - 1, rays.end());
-    return AccountStream(last, latest, 0, 0).delivered == 1;
+    return AccountStream({frame}, {ray}, 0, 0).delivered == 1;
 }
 
 void CDigitizingSession::OnTick()

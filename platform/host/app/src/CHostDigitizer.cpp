@@ -104,6 +104,15 @@ DWORD CHostDigitizer::RayThreadId() const
     return m_threadId;
 }
 
+bool CHostDigitizer::LatestRay(CHostRay& ray) const
+{
+    CCriticalSectionLock lock(m_lock);
+    if (m_rays.empty())
+        return false;
+    ray = m_rays.back();
+    return true;
+}
+
 bool CHostDigitizer::WaitForRays(long count, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();

@@ -38,6 +38,20 @@ TksSimStats CTrackerStatistics::Stats() const
     return stats;
 }
 
+namespace {
+CStreamFrame FrameOf(const TksSimFrame& raw)
+{
+    CStreamFrame frame;
+    memcpy(&frame.sequence, raw.bytes, 4);
+    memcpy(&frame.timestampUs, raw.bytes + 4, 4);
+    memcpy(frame.pos, raw.bytes + 8, 12);
+    memcpy(&frame.sty, raw.bytes + 20, 4);
+    memcpy(frame.ori, raw.bytes + 24, 12);
+    frame.writtenQpc = raw.writtenQpc;
+    return frame;
+}
+}  // namespace
+
 std::vector<CStreamFrame> CTrackerStatistics::Frames() const
 {
     std::vector<CStreamFrame> frames;
@@ -51,16 +65,20 @@ std::vector<CStreamFrame> CTrackerStatistics::Frames() const
         TksSimFrame raw;
         if (!get(i, &raw))
             break;
-        CStreamFrame frame;
-        memcpy(&frame.sequence, raw.bytes, 4);
-        memcpy(&frame.timestampUs, raw.bytes + 4, 4);
-        memcpy(frame.pos, raw.bytes + 8, 12);
-        memcpy(&frame.sty, raw.bytes + 20, 4);
-        memcpy(frame.ori, raw.bytes + 24, 12);
-        frame.writtenQpc = raw.writtenQpc;
-        frames.push_back(frame);
+        frames.push_back(FrameOf(raw));
     }
     return frames;
+}
+
+bool CTrackerStatistics::LatestFrame(CStreamFrame& frame) const
+{
+    auto count = Export<FrameCountProc>("TksSim_FrameCount");
+    auto get = Export<GetFrameProc>("TksSim_GetFrame");
+    TksSimFrame raw;
+    if (!count || !get || !get(count() - 1, &raw))
+        return false;
+    frame = FrameOf(raw);
+    return true;
 }
 
 std::string CTrackerStatistics::CallLog() const

@@ -1,0 +1,156 @@
+#include "HeapCounter.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// Threads are few: a fixed table claimed slot by slot, so counting never
+// allocates itself.
+const int kSlots = 128;
+volatile LONG g_threadIds[kSlots];
+volatile LONG g_counts[kSlots];
+
+void CountOne()
+{
+    const LONG self = static_cast<LONG>(GetCurrentThreadId());
+    for (int i = 0; i < kSlots; ++i) {
+        LONG owner = g_threadIds[i];
+        if (owner == 0)
+            owner = InterlockedCompareExchange(&g_threadIds[i], self, 0);
+        if (owner == 0 || owner == self) {
+            InterlockedIncrement(&g_counts[i]);
+            return;
+        }
+    }
+}
+
+typedef void* (*MallocProc)(size_t);
+typedef void* (*CallocProc)(size_t, size_t);
+typedef void* (*ReallocProc)(void*, size_t);
+typedef LPVOID(WINAPI* HeapAllocProc)(HANDLE, DWORD, SIZE_T);
+typedef LPVOID(WINAPI* HeapReAllocProc)(HANDLE, DWORD, LPVOID, SIZE_T);
+typedef HLOCAL(WINAPI* LocalAllocProc)(UINT, SIZE_T);
+typedef HGLOBAL(WINAPI* GlobalAllocProc)(UINT, SIZE_T);
+
+MallocProc g_malloc;
+CallocProc g_calloc;
+ReallocProc g_realloc;
+HeapAllocProc g_heapAlloc;
+HeapReAllocProc g_heapReAlloc;
+LocalAllocProc g_localAlloc;
+GlobalAllocProc g_globalAlloc;
+
+void* CountedMalloc(size_t size)
+{
+    CountOne();
+    return g_malloc(size);
+}
+void* CountedCalloc(size_t count, size_t size)
+{
+    CountOne();
+    return g_calloc(count, size);
+}
+void* CountedRealloc(void* p, size_t size)
+{
+    CountOne();
+    return g_realloc(p, size);
+}
+LPVOID WINAPI CountedHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size)
+{
+    CountOne();
+    return g_heapAlloc(heap, flags, size);
+}
+LPVOID WINAPI CountedHeapReAlloc(HANDLE heap, DWORD flags, LPVOID p, SIZE_T size)
+{
+    CountOne();
+    return g_heapReAlloc(heap, flags, p, size);
+}
+HLOCAL WINAPI CountedLocalAlloc(UINT flags, SIZE_T size)
+{
+    CountOne();
+    return g_localAlloc(flags, size);
+}
+HGLOBAL WINAPI CountedGlobalAlloc(UINT flags, SIZE_T size)
+{
+    CountOne();
+    return g_globalAlloc(flags, size);
+}
+
+struct Hooked {
+    const char* name;
+    void* counted;
+    void** original;
+};
+
+const Hooked kHooks[] = {
+    {"malloc", reinterpret_cast<void*>(&CountedMalloc), reinterpret_cast<void**>(&g_malloc)},
+    {"calloc", reinterpret_cast<void*>(&CountedCalloc), reinterpret_cast<void**>(&g_calloc)},
+    {"realloc", reinterpret_cast<void*>(&CountedRealloc), reinterpret_cast<void**>(&g_realloc)},
+    {"HeapAlloc", reinterpret_cast<void*>(&CountedHeapAlloc), reinterpret_cast<void**>(&g_heapAlloc)},
+    {"HeapReAlloc", reinterpret_cast<void*>(&CountedHeapReAlloc),
+     reinterpret_cast<void**>(&g_heapReAlloc)},
+    {"LocalAlloc", reinterpret_cast<void*>(&CountedLocalAlloc), reinterpret_cast<void**>(&g_localAlloc)},
+    {"GlobalAlloc", reinterpret_cast<void*>(&CountedGlobalAlloc),
+     reinterpret_cast<void**>(&g_globalAlloc)},
+};
+
+bool Patch(void** slot, void* value)
+{
+    DWORD old = 0;
+    if (!VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old))
+        return false;
+    *slot = value;
+    VirtualProtect(slot, sizeof(void*), old, &old);
+    return true;
+}
+
+}  // namespace
+
+namespace HeapCounter {
+
+bool Hook(HMODULE module)
+{
+    BYTE* base = reinterpret_cast<BYTE*>(module);
+    auto dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress)
+        return false;
+
+    bool any = false;
+    for (auto desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
+         desc->Name; ++desc) {
+        if (!desc->OriginalFirstThunk)
+            continue;
+        auto names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->OriginalFirstThunk);
+        auto slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            auto byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            for (const Hooked& hook : kHooks) {
+                if (strcmp(reinterpret_cast<const char*>(byName->Name), hook.name) != 0)
+                    continue;
+                void** slot = reinterpret_cast<void**>(&slots->u1.Function);
+                if (*slot == hook.counted)
+                    break;
+                if (!*hook.original)
+                    *hook.original = *slot;
+                any = Patch(slot, hook.counted) || any;
+                break;
+            }
+        }
+    }
+    return any;
+}
+
+long Count(DWORD threadId)
+{
+    for (int i = 0; i < kSlots; ++i)
+        if (static_cast<DWORD>(g_threadIds[i]) == threadId)
+            return g_counts[i];
+    return 0;
+}
+
+}  // namespace HeapCounter

@@ -1,0 +1,66 @@
+#include "RawPipeReader.h"
+
+RawPipeReader::~RawPipeReader()
+{
+    Finish();
+    if (m_event)
+        CloseHandle(m_event);
+    if (m_pipe != INVALID_HANDLE_VALUE)
+        CloseHandle(m_pipe);
+}
+
+bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs)
+{
+    m_wanted = frames;
+    m_idleMs = idleMs;
+    m_reads.reserve(frames);
+    m_pipe = CreateFileW(pipe, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (m_pipe == INVALID_HANDLE_VALUE)
+        return false;
+    m_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!m_event)
+        return false;
+    m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+    return m_thread != nullptr;
+}
+
+const std::vector<RawRead>& RawPipeReader::Finish()
+{
+    if (m_thread) {
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    return m_reads;
+}
+
+DWORD WINAPI RawPipeReader::ThreadProc(LPVOID parameter)
+{
+    static_cast<RawPipeReader*>(parameter)->Run();
+    return 0;
+}
+
+void RawPipeReader::Run()
+{
+    while (m_reads.size() < m_wanted) {
+        RawRead read;
+        OVERLAPPED overlapped = {};
+        overlapped.hEvent = m_event;
+        DWORD count = 0;
+        if (!ReadFile(m_pipe, read.bytes, sizeof(read.bytes), &count, &overlapped) &&
+            GetLastError() != ERROR_IO_PENDING)
+            return;
+        if (WaitForSingleObject(m_event, m_idleMs) != WAIT_OBJECT_0) {
+            CancelIo(m_pipe);
+            GetOverlappedResult(m_pipe, &overlapped, &count, TRUE);
+            return;
+        }
+        if (!GetOverlappedResult(m_pipe, &overlapped, &count, TRUE))
+            return;
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        read.arrivedQpc = now.QuadPart;
+        if (count == sizeof(read.bytes))
+            m_reads.push_back(read);
+    }
+}
