@@ -253,6 +253,24 @@ TEST_F(PlugInLoad, HelpKeepsTheRetryDialogOpen)
     EXPECT_TRUE(shown.answered);
 }
 
+// The menu is the last step: when the host refuses it the load fails with
+// the stream and the reader running, and the reader keeps the library mapped.
+TEST_F(PlugInLoad, ARefusedMenuFailsTheLoadWithTheStreamRunning)
+{
+    Host().SetRefuseMenus(true);
+    EXPECT_FALSE(Load());
+    const std::vector<std::string> calls = WithoutConstruction(TrackerCalls());
+    EXPECT_EQ(calls, kConfigureCalls);
+    EXPECT_NE(GetModuleHandleW(ProbeName()), nullptr);
+    const PlugInProbeState state = ProbeState();
+    EXPECT_EQ(state.pipeThreadRunning, 1);
+    EXPECT_TRUE(state.hasMenu);
+    EXPECT_TRUE(Host().PlugInPopups().empty());
+    const long written = TrackerStats().framesWritten;
+    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().framesWritten > written + 5; }));
+    EXPECT_EQ(TrackerStats().framesDroppedFull, 0) << "the reader keeps draining the pipe";
+}
+
 // A reader thread that nobody stops keeps the library mapped until it ends,
 // so a host that frees the library never pulls the code from under it.
 TEST_F(PlugInLoad, FailedStopAtUnloadNeverHangsOrUnmapsARunningReader)

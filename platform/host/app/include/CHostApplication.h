@@ -55,6 +55,8 @@ public:
 
     // Tests: the host then reports no plug-in folder.
     void SetReportNoPlugInFolder(bool none) { m_reportNoFolder = none; }
+    // Tests: the host then refuses to insert plug-in menus.
+    void SetRefuseMenus(bool refuse) { m_refuseMenus = refuse; }
     void SetListener(IHostListener* listener) { m_listener = listener; }
 
     bool IsPlugInLoaded() const { return m_plugIn != nullptr; }
@@ -99,6 +101,7 @@ private:
     bool m_servicesInstalled = false;
     bool m_closeRequested = false;
     bool m_reportNoFolder = false;
+    bool m_refuseMenus = false;
     IHostListener* m_listener = nullptr;
 
     CHostDigitizer m_digitizer;

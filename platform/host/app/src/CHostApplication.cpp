@@ -247,7 +247,7 @@ int CHostApplication::ShowPlugInHelp()
 
 int CHostApplication::InsertPlugInMenu(CRhinoPlugIn* plugIn, HMENU menuBar, int)
 {
-    if (!m_menuBar || !menuBar || !IsMenu(menuBar))
+    if (!m_menuBar || !menuBar || !IsMenu(menuBar) || m_refuseMenus)
         return 0;
     const int count = GetMenuItemCount(menuBar);
     int inserted = 0;
