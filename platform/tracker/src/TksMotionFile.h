@@ -7,6 +7,5 @@
 
 #include "TksMotionSource.h"
 
-bool TksReadTextFile(const wchar_t* path, std::string* text, std::wstring* error);
 bool TksReadMotionFile(const wchar_t* path, std::vector<TksSample>* frames, std::wstring* error);
 bool TksWriteMotionFile(const wchar_t* path, const std::vector<TksSample>& frames);

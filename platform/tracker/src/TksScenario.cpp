@@ -3,9 +3,9 @@
 #include <string.h>
 
 #include "TksHandle.h"
-#include "TksMotionFile.h"
 #include "TksScenario.h"
 #include "TksText.h"
+#include "TksTextFile.h"
 
 namespace {
 
@@ -302,24 +302,9 @@ bool TksScenarioLoadFile(const wchar_t* path, TksSimScenario* scenario, std::wst
     if (!TksReadTextFile(path, &text, error))
         return false;
 
-    size_t pos = 0;
-    int lineNo = 0;
-    while (pos < text.size()) {
-        size_t eol = text.find('\n', pos);
-        if (eol == std::string::npos)
-            eol = text.size();
-        std::string line = text.substr(pos, eol - pos);
-        pos = eol + 1;
-        ++lineNo;
-
-        size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
-        line = Trim(line);
-        if (line.empty())
-            continue;
-
-        const std::wstring where = std::wstring(path) + L" line " + std::to_wstring(lineNo);
+    for (const TksTextLine& content : TksContentLines(text)) {
+        const std::string line = Trim(content.text);
+        const std::wstring where = std::wstring(path) + L" line " + std::to_wstring(content.number);
         size_t eq = line.find('=');
         if (eq == std::string::npos) {
             *error = where + L": expected key = value";
