@@ -1,6 +1,7 @@
 // The library's static objects, in the order they must be built: the
 // framework's state first (the others use it), the plug-in, its command, and
 // the application object. They are destroyed in the reverse order.
+#include "CCommand_Hemisphere.h"
 #include "CDigitize_VantorelApp.h"
 #include "CDigitize_VantorelPlugIn.h"
 #include "UiModuleState.h"
@@ -8,6 +9,7 @@
 namespace {
 CUiModuleState theModuleState;
 CDigitize_VantorelPlugIn thePlugIn;
+CCommand_Hemisphere theHemisphereCommand;
 CDigitize_VantorelApp theApp;
 }  // namespace
 

@@ -40,9 +40,3 @@ int CDigitize_VantorelPlugIn::OnDisplayPlugInHelp(HWND window) const
     UiHtmlHelp(window, path.c_str(), HH_DISPLAY_TOC, 0);
     return 1;
 }
-
-int CDigitize_VantorelPlugIn::EditHemisphere()
-{
-    // The hemisphere dialog is not part of this build yet: nothing changes.
-    return 1;
-}

@@ -11,6 +11,16 @@
 #define IDD_RETRY               6006
 #define IDC_RETRY_MESSAGE       6007
 
+// The hemisphere dialog's radio group, in template (tab) order: the button's
+// place in the group is the hemisphere choice.
+#define IDC_HEMI_PLUS_X         6003
+#define IDC_HEMI_MINUS_X        6004
+#define IDC_HEMI_PLUS_Y         6005
+#define IDC_HEMI_MINUS_Y        6006
+#define IDC_HEMI_PLUS_Z         6007
+#define IDC_HEMI_MINUS_Z        6008
+#define IDC_HEMI_TRACK          6009
+
 #define IDC_RETRY               4
 #define IDC_HELP_BUTTON         9
 

@@ -1,0 +1,50 @@
+// The hemisphere setting: the dialog on the current vector, and the choice
+// applied to station 1 of the running tracker. The stream is not touched.
+#include <string>
+
+#include "CDigitize_VantorelPlugIn.h"
+#include "CDlgHSimple.h"
+#include "HemisphereChoice.h"
+#include "QxTypes.h"
+#include "UiResourceScope.h"
+
+namespace {
+const int kStation = 1;
+const wchar_t kErrorLead[] = L"Error setting Hemisphere: ";
+const wchar_t kErrorEnd[] = L"\r\n";
+const wchar_t kErrorTitle[] = L"Vantorel Digitizer";
+const UINT kErrorBoxType = MB_OK | MB_ICONEXCLAMATION;  // 0x30
+
+// Joined rather than formatted: the library's text is shown as it is, even
+// with a '%' in it.
+std::wstring ErrorText(const wchar_t* reason)
+{
+    return std::wstring(kErrorLead) + (reason ? reason : L"") + kErrorEnd;
+}
+}  // namespace
+
+int CDigitize_VantorelPlugIn::EditHemisphere()
+{
+    CUiResourceScope resources;
+    CDlgHSimple dialog(RhinoApp().MainWnd());
+    dialog.ChoiceFromHemisphere(m_fHemisphere[0], m_fHemisphere[1], m_fHemisphere[2]);
+    dialog.m_strHelpFile = m_strHelpPath;
+    if (dialog.DoModal() != IDOK)
+        return 1;
+
+    // The new choice is kept whatever the tracker says: it is saved with the
+    // profile and applied again at the next start.
+    m_fHemisphere[0] = m_fHemisphere[1] = m_fHemisphere[2] = 0.0f;
+    if (static_cast<unsigned int>(dialog.m_nChoice) <= static_cast<unsigned int>(kChoiceMinusZ))
+        CDlgHSimple::HemisphereFromChoice(dialog.m_nChoice, m_fHemisphere[0], m_fHemisphere[1],
+                                          m_fHemisphere[2]);
+
+    const int applied = m_pTracker->SetSHemisphere(kStation, m_fHemisphere);
+    if (applied)
+        return applied;
+    // The library's code 0x20021001 is no failure for the user.
+    if (m_pTracker->GetLastResult() == QX_ERR_HEMISPHERE_PENDING)
+        return 1;
+    RhinoMessageBox(ErrorText(m_pTracker->GetLastResultStr()).c_str(), kErrorTitle, kErrorBoxType);
+    return 0;
+}

@@ -1,0 +1,68 @@
+// Shows one of the plug-in's dialogs in the host stand-in for a screenshot:
+//   ScreenshotHost.exe hemisphere|retry MILLISECONDS
+// prints "RECT left top right bottom" of the dialog once it is up, keeps it
+// open for the given time and cancels it.
+#include <windows.h>
+
+#include <stdio.h>
+#include <wchar.h>
+
+#include <string>
+
+#include "CDialogAnswer.h"
+#include "CHostApplication.h"
+#include "TksSim.h"
+
+namespace {
+
+void PrintRect(HWND dialog, void*)
+{
+    RECT rect = {};
+    GetWindowRect(dialog, &rect);
+    printf("RECT %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    fflush(stdout);
+}
+
+std::wstring PlugInPath()
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"Digitize_Vantorel.rhp";
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 3 || (wcscmp(argv[1], L"hemisphere") != 0 && wcscmp(argv[1], L"retry") != 0)) {
+        fprintf(stderr, "usage: ScreenshotHost hemisphere|retry MILLISECONDS\n");
+        return 1;
+    }
+    const bool retry = wcscmp(argv[1], L"retry") == 0;
+    const DWORD holdMs = static_cast<DWORD>(_wtoi(argv[2]));
+
+    TksSimScenario scenario;
+    TksSim_DefaultScenario(&scenario);
+    scenario.present = retry ? 0 : 1;
+    TksSim_SetScenario(&scenario);
+
+    CHostOptions options;
+    options.profileRoot = L"Software\\VantorelScreenshots";
+    options.dialogTimeoutMs = holdMs + 5000;
+    CHostApplication host(options);
+    std::wstring error;
+    if (!host.Create(error))
+        return 4;
+    host.Dialogs().Queue(CDialogAnswer().Call(PrintRect, nullptr).Wait(holdMs).Click(IDCANCEL));
+
+    if (retry)
+        return host.LoadPlugIn(PlugInPath().c_str(), error) ? 2 : 0;
+    if (!host.LoadPlugIn(PlugInPath().c_str(), error))
+        return 2;
+    int result = -1;
+    host.RunCommand(L"Vantorel_Hemisphere", result);
+    host.UnloadPlugIn();
+    RegDeleteTreeW(HKEY_CURRENT_USER, options.profileRoot.c_str());
+    return result == 0 ? 0 : 3;
+}
