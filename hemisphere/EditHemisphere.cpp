@@ -25,6 +25,9 @@ std::wstring ErrorText(const wchar_t* reason)
 
 int CDigitize_VantorelPlugIn::EditHemisphere()
 {
+    // Without a device object the load failed and nothing can be applied.
+    if (!m_pTracker)
+        return 0;
     CUiResourceScope resources;
     CDlgHSimple dialog(RhinoApp().MainWnd());
     dialog.ChoiceFromHemisphere(m_fHemisphere[0], m_fHemisphere[1], m_fHemisphere[2]);
