@@ -11,6 +11,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 log() { printf '== %s\n' "$*" >&2; }
 
+source "$ROOT/scripts/tracker-layout.sh"
+
 install_missing() {
     local need=()
     command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686)
@@ -52,6 +54,7 @@ prepare_prefix() {
         wineserver -w
         touch "$WINEPREFIX/.vantorel-ready"
     fi
+    install_tracker_layout
 }
 
 # A persistent wineserver with its helpers started detached keeps ctest from

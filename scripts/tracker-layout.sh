@@ -1,0 +1,33 @@
+# Sourced by lib.sh. Installs in the build's Wine prefix what the plug-in's
+# About box reads, as the host and the tracker's installer would leave it:
+# the host's install directory in the registry (the build's out folder, where
+# TKSU.dll and ZeDezIRU.dll are) and the tracker's driver package in the
+# system's drivers folder. Runs on every call, so a rebuilt package is the one
+# installed.
+
+install_tracker_layout() {
+    local drivers="$WINEPREFIX/drive_c/windows/system32/drivers"
+    if [ ! -d "$OUT/drivers" ]; then
+        echo "no driver package in $OUT/drivers: build first" >&2
+        return 1
+    fi
+    mkdir -p "$drivers"
+    cp -p "$OUT"/drivers/* "$drivers"/
+
+    # One regedit run instead of a reg.exe run per value; .reg text doubles
+    # its backslashes.
+    local install reg
+    install="$(winepath -w "$OUT" 2>/dev/null)\\"
+    reg="$BUILD/tracker-layout.reg"
+    {
+        printf 'REGEDIT4\r\n\r\n'
+        printf '[HKEY_LOCAL_MACHINE\\Software\\McNeel\\Rhinoceros\\4.0]\r\n'
+        printf '"MostRecent"="4.0"\r\n\r\n'
+        printf '[HKEY_LOCAL_MACHINE\\Software\\McNeel\\Rhinoceros\\4.0\\4.0\\Install]\r\n'
+        printf '"Path"="%s"\r\n' "${install//\\/\\\\}"
+    } >"$reg"
+    wine regedit /s "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+    # The values reach the prefix's files when the server ends; later steps
+    # also expect no server to be running yet.
+    wineserver -w
+}
