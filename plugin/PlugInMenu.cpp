@@ -2,6 +2,7 @@
 #include "CDigitize_VantorelPlugIn.h"
 #include "HelpFile.h"
 #include "QxDebug.h"
+#include "ShowAboutBox.h"
 #include "UiHtmlHelp.h"
 #include "UiModuleState.h"
 #include "UiResourceScope.h"
@@ -24,7 +25,7 @@ int CDigitize_VantorelPlugIn::OnMenuCommand(WPARAM id)
     case IDM_HEMISPHERE:
         return EditHemisphere();
     case IDM_ABOUT:
-        // The About box is not part of this build yet.
+        ShowAboutBox(RhinoApp().MainWnd(), m_pszWhoAmI);
         return 0;
     }
     return 1;

@@ -1,0 +1,41 @@
+// Files, folders and times for the About box's tests.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace about_test {
+
+// The driver package as the build makes it: file name and the three-part
+// product version that the report shows.
+struct DriverFile {
+    const wchar_t* name;
+    const wchar_t* version;
+};
+extern const DriverFile kDriverFiles[7];
+
+// A fresh folder that is removed with everything in it; path ends with '\'.
+class CScratchFolder {
+public:
+    explicit CScratchFolder(const std::wstring& parent = std::wstring());
+    ~CScratchFolder();
+    const std::wstring& Path() const { return m_path; }
+    bool Copy(const std::wstring& from, const wchar_t* name) const;
+
+private:
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
+    std::wstring m_path;
+};
+
+std::wstring ExeFolder();
+// UTC file time of a local calendar time.
+FILETIME LocalToFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second);
+bool SetLastWriteTime(const std::wstring& path, const FILETIME& time);
+bool GetLastWriteTime(const std::wstring& path, FILETIME& time);
+// "mm/dd/yy HH:MM:SS" of the local time of a UTC file time, made without
+// the runtime's calendar, as the expected text of the report.
+std::wstring ExpectedTimeText(const FILETIME& utc);
+
+}  // namespace about_test
