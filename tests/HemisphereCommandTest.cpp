@@ -403,7 +403,7 @@ TEST_F(HemisphereCommand, IsKnownByItsNamesAndFixedIdentifier)
     EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(HemisphereCommand, MenuCarriesBothItemsAndOnlyHemisphereOpensADialog)
+TEST_F(HemisphereCommand, MenuCarriesBothItemsEachOpeningItsDialog)
 {
     LoadWithVector({1, 0, 0});
     ASSERT_EQ(Host().PlugInPopups().size(), 1u);
@@ -427,15 +427,18 @@ TEST_F(HemisphereCommand, MenuCarriesBothItemsAndOnlyHemisphereOpensADialog)
     EXPECT_EQ(LoadStringW(Host().PlugInModule(), kHemisphereItem, text, 128), 30);
     EXPECT_STREQ(text, L"Configure Vantorel hemisphere.");
 
-    // Until the About box exists its item shows nothing and returns 0.
+    // The About item opens the About box, asks the tracker nothing and
+    // returns 0 once the box is closed.
+    Host().Dialogs().Queue(CDialogAnswer().Click(IDOK));
     EXPECT_EQ(Host().PickMenuItem(kAboutItem), 0);
-    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].title, L"About Vantorel Digitizer Plug-in");
     EXPECT_EQ(TrackerCalls(), std::vector<std::string>());
 
     Host().Dialogs().Queue(CDialogAnswer().Click(IDCANCEL));
     EXPECT_EQ(Host().PickMenuItem(kHemisphereItem), 1);
-    ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].title, kDialogTitle);
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[1].title, kDialogTitle);
 }
 
 void NoteRays(HWND, void* context)
