@@ -23,6 +23,8 @@ install_missing() {
     command -v chmcmd >/dev/null || need+=(fp-utils)
     [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
     command -v import >/dev/null || need+=(imagemagick)
+    # Wine's own fonts: the title bar's buttons in screenshots need them.
+    [ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
     [ ${#need[@]} -eq 0 ] && return 0
     log "installing: ${need[*]}"
     if [ "$(id -u)" -ne 0 ]; then

@@ -22,7 +22,3 @@ add_dependencies(plugin_host_test driver_package)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/Digitize_Vantorel.rc PROPERTIES OBJECT_DEPENDS
     "${CMAKE_SOURCE_DIR}/res/About.rc;${CMAKE_SOURCE_DIR}/res/aboutres.h;${CMAKE_SOURCE_DIR}/res/banner.bmp")
 
-# Shows the About box for scripts/screenshot-about.
-add_executable(AboutScreenshot AboutScreenshot.cpp)
-target_link_libraries(AboutScreenshot PRIVATE hostcore HostSdk)
-add_dependencies(AboutScreenshot Digitize_Vantorel)

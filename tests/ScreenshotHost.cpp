@@ -1,7 +1,7 @@
 // Shows one of the plug-in's dialogs in the host stand-in for a screenshot:
-//   ScreenshotHost.exe hemisphere|retry MILLISECONDS
+//   ScreenshotHost.exe hemisphere|retry|about MILLISECONDS
 // prints "RECT left top right bottom" of the dialog once it is up, keeps it
-// open for the given time and cancels it.
+// open for the given time and closes it.
 #include <windows.h>
 
 #include <stdio.h>
@@ -35,11 +35,12 @@ std::wstring PlugInPath()
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3 || (wcscmp(argv[1], L"hemisphere") != 0 && wcscmp(argv[1], L"retry") != 0)) {
-        fprintf(stderr, "usage: ScreenshotHost hemisphere|retry MILLISECONDS\n");
+    const std::wstring which = argc == 3 ? argv[1] : L"";
+    if (which != L"hemisphere" && which != L"retry" && which != L"about") {
+        fprintf(stderr, "usage: ScreenshotHost hemisphere|retry|about MILLISECONDS\n");
         return 1;
     }
-    const bool retry = wcscmp(argv[1], L"retry") == 0;
+    const bool retry = which == L"retry";
     const DWORD holdMs = static_cast<DWORD>(_wtoi(argv[2]));
 
     TksSimScenario scenario;
@@ -54,14 +55,19 @@ int wmain(int argc, wchar_t** argv)
     std::wstring error;
     if (!host.Create(error))
         return 4;
-    host.Dialogs().Queue(CDialogAnswer().Call(PrintRect, nullptr).Wait(holdMs).Click(IDCANCEL));
+    // The About box has no Cancel button: OK closes it.
+    const int close = which == L"about" ? IDOK : IDCANCEL;
+    host.Dialogs().Queue(CDialogAnswer().Call(PrintRect, nullptr).Wait(holdMs).Click(close));
 
     if (retry)
         return host.LoadPlugIn(PlugInPath().c_str(), error) ? 2 : 0;
     if (!host.LoadPlugIn(PlugInPath().c_str(), error))
         return 2;
-    int result = -1;
-    host.RunCommand(L"Vantorel_Hemisphere", result);
+    int result = 0;
+    if (which == L"about")
+        host.PickMenuItem(33001);
+    else
+        host.RunCommand(L"Vantorel_Hemisphere", result);
     host.UnloadPlugIn();
     RegDeleteTreeW(HKEY_CURRENT_USER, options.profileRoot.c_str());
     return result == 0 ? 0 : 3;
