@@ -25,22 +25,6 @@ struct OpenBoxView {
     int bannerMismatches = -1;
 };
 
-std::vector<DWORD> Pixels32(HDC dc, HBITMAP bitmap, int width, int height)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
-    if (GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height)
-        return {};
-    for (DWORD& pixel : pixels)
-        pixel &= 0xFFFFFF;
-    return pixels;
-}
-
 // Has the banner paint itself into a surface of ours (WM_PRINTCLIENT goes
 // the same owner-draw way as WM_PAINT) and compares it with bitmap 4001 of
 // the plug-in, placed as centring in the control's client area puts it.
@@ -66,8 +50,8 @@ int BannerMismatches(HWND banner, int& width, int& height)
     SendMessageW(banner, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
     SelectObject(memory, old);
 
-    const std::vector<DWORD> drawn = Pixels32(screen, surface, width, height);
-    const std::vector<DWORD> bitmap = Pixels32(screen, source, 363, 66);
+    const std::vector<DWORD> drawn = BitmapPixels(screen, surface, width, height);
+    const std::vector<DWORD> bitmap = BitmapPixels(screen, source, 363, 66);
     DeleteObject(surface);
     DeleteObject(source);
     DeleteDC(memory);

@@ -99,4 +99,26 @@ std::wstring ExpectedTimeText(const FILETIME& utc)
     return text;
 }
 
+BITMAPINFO TopDown32(int width, int height)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    return info;
+}
+
+std::vector<DWORD> BitmapPixels(HDC dc, HBITMAP bitmap, int width, int height)
+{
+    BITMAPINFO info = TopDown32(width, height);
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    if (GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height)
+        return {};
+    for (DWORD& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    return pixels;
+}
+
 }  // namespace about_test

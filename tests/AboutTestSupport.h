@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace about_test {
 
@@ -37,5 +38,10 @@ bool GetLastWriteTime(const std::wstring& path, FILETIME& time);
 // "mm/dd/yy HH:MM:SS" of the local time of a UTC file time, made without
 // the runtime's calendar, as the expected text of the report.
 std::wstring ExpectedTimeText(const FILETIME& utc);
+
+// A 32-bit top-down bitmap header of the given size.
+BITMAPINFO TopDown32(int width, int height);
+// A bitmap's pixels as 0x00RRGGBB, top row first; empty when they cannot be read.
+std::vector<DWORD> BitmapPixels(HDC dc, HBITMAP bitmap, int width, int height);
 
 }  // namespace about_test

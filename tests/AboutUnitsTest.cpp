@@ -325,12 +325,7 @@ class CSurface {
 public:
     CSurface(int width, int height) : m_width(width), m_height(height)
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
+        BITMAPINFO info = TopDown32(width, height);
         m_dc = CreateCompatibleDC(nullptr);
         m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS,
                                     reinterpret_cast<void**>(&m_bits), nullptr, 0);
@@ -365,20 +360,9 @@ const DWORD kMarker = 0xFF00FF;
 // The bitmap's pixels as 0x00RRGGBB, top row first.
 std::vector<DWORD> Pixels(HBITMAP bitmap, int width, int height)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
     HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    std::vector<DWORD> pixels = BitmapPixels(screen, bitmap, width, height);
     ReleaseDC(nullptr, screen);
-    if (rows != height)
-        return {};
-    for (DWORD& pixel : pixels)
-        pixel &= 0xFFFFFF;
     return pixels;
 }
 
