@@ -92,7 +92,7 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
         return 0;
 
     if (!ConfigureTracker() || !ReleasePipeThread()) {
-        EndSuspendedPipeThread();
+        EndUnreleasedPipeThread();
         return 0;
     }
     if (!LoadPlugInMenu())
@@ -102,6 +102,15 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
 
 bool CDigitize_VantorelPlugIn::ReleasePipeThread()
 {
+    m_bPipeThreadRunning = 1;
+    if (ResumePipeThread())
+        return true;
+    m_bPipeThreadRunning = 0;
+    return false;
+}
+
+bool CDigitize_VantorelPlugIn::ResumePipeThread()
+{
     // The reader owns a reference on this library from here until its last
     // instruction (FreeLibraryAndExitThread), so the library cannot be
     // unmapped under a running reader.
@@ -109,24 +118,25 @@ bool CDigitize_VantorelPlugIn::ReleasePipeThread()
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                             reinterpret_cast<LPCWSTR>(&PipeThreadProc), &self))
         return false;
-
-    m_bPipeThreadRunning = 1;
-    DWORD previous = ResumeThread(m_hPipeThread);
+    const DWORD previous = ResumeThread(m_hPipeThread);
     if (previous == 0 || previous == 1)
         return true;
-    m_bPipeThreadRunning = 0;
     FreeLibrary(self);
     return false;
 }
 
-void CDigitize_VantorelPlugIn::EndSuspendedPipeThread()
+void CDigitize_VantorelPlugIn::EndUnreleasedPipeThread()
 {
-    // A reader that was created but never released has not run a single
-    // instruction; ending it at once frees its stack instead of leaking a
-    // thread that nothing will ever resume.
+    // A reader that was created but never released is let go with its
+    // running flag clear: it leaves before it traces or touches the pipe, so
+    // the wait is short. Left suspended it would be a thread that nothing
+    // ever resumes; terminated, it could be cut off inside the system's own
+    // thread start-up.
     if (!m_hPipeThread)
         return;
-    TerminateThread(m_hPipeThread, 0);
+    m_bPipeThreadRunning = 0;
+    if (ResumePipeThread())
+        WaitForSingleObject(m_hPipeThread, kStopWaitMs * kStopWaits);
     CloseHandle(m_hPipeThread);
     m_hPipeThread = nullptr;
 }

@@ -62,7 +62,8 @@ public:
 
 private:
     bool ReleasePipeThread();
-    void EndSuspendedPipeThread();
+    bool ResumePipeThread();
+    void EndUnreleasedPipeThread();
 };
 
 // The one plug-in object of the library.

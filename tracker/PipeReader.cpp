@@ -40,6 +40,19 @@ void CloseReaderHandles()
     g_hPipe = nullptr;
 }
 
+// Every way out of the reader. The thread was given a reference on this
+// library when it was let go: dropping it and exiting in one call means no
+// instruction of this library runs after the library may be gone.
+[[noreturn]] void LeaveReader(CDigitize_VantorelPlugIn& plugIn)
+{
+    plugIn.m_dwPipeThreadId = 0;
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&PipeThreadProc), &self);
+    FreeLibraryAndExitThread(self, 0);
+}
+
 void ReadFrames(CDigitize_VantorelPlugIn& plugIn)
 {
     MotionFrame frame;
@@ -82,6 +95,10 @@ void ReadFrames(CDigitize_VantorelPlugIn& plugIn)
 DWORD WINAPI PipeThreadProc(LPVOID parameter)
 {
     CDigitize_VantorelPlugIn& plugIn = *static_cast<CDigitize_VantorelPlugIn*>(parameter);
+    // Let go after a failed load without ever having been released: leave
+    // without a trace and without touching the pipe.
+    if (!plugIn.m_bPipeThreadRunning)
+        LeaveReader(plugIn);
     QxDebug::QXDOUT0("PipeThreadProc\r\n");
 
     g_hPipe = CreateFileW(kMotionPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -98,16 +115,7 @@ DWORD WINAPI PipeThreadProc(LPVOID parameter)
     }
 
     CloseReaderHandles();
-    plugIn.m_dwPipeThreadId = 0;
-
-    // The reference that the loader gave this thread when it released it:
-    // dropping it and exiting in one call means no instruction of this
-    // library runs after the library may be gone.
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&PipeThreadProc), &self);
-    FreeLibraryAndExitThread(self, 0);
+    LeaveReader(plugIn);
     return 0;
 }
 

@@ -22,6 +22,14 @@ std::wstring Widen(const std::string& text)
 
 void CDigitizingSession::OnLoaded()
 {
+    // What the host asks a digitizer before it takes its rays.
+    CRhinoPlugIn* plugIn = App().PlugIn();
+    if (plugIn && plugIn->PlugInType() == CRhinoPlugIn::digitizer_plugin) {
+        auto* digitizer = static_cast<CRhinoDigitizerPlugIn*>(plugIn);
+        Say(L"Host: load time %d, unit system %d, point tolerance %g, help menu entry %d\n",
+            digitizer->PlugInLoadTime(), digitizer->UnitSystem(), digitizer->PointTolerance(),
+            digitizer->AddToPlugInHelpMenu());
+    }
     if (!m_tracker.Attach()) {
         Say(L"Host: no simulated tracker in the process; tracker figures are not shown\n");
         return;
