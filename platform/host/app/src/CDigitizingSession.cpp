@@ -26,9 +26,12 @@ void CDigitizingSession::OnLoaded()
     CRhinoPlugIn* plugIn = App().PlugIn();
     if (plugIn && plugIn->PlugInType() == CRhinoPlugIn::digitizer_plugin) {
         auto* digitizer = static_cast<CRhinoDigitizerPlugIn*>(plugIn);
+        const int loadTime = digitizer->PlugInLoadTime();
+        const int unitSystem = digitizer->UnitSystem();
+        const double tolerance = digitizer->PointTolerance();
+        const int helpMenu = digitizer->AddToPlugInHelpMenu();
         Say(L"Host: load time %d, unit system %d, point tolerance %g, help menu entry %d\n",
-            digitizer->PlugInLoadTime(), digitizer->UnitSystem(), digitizer->PointTolerance(),
-            digitizer->AddToPlugInHelpMenu());
+            loadTime, unitSystem, tolerance, helpMenu);
     }
     if (!m_tracker.Attach()) {
         Say(L"Host: no simulated tracker in the process; tracker figures are not shown\n");
