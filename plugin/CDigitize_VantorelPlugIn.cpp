@@ -43,10 +43,11 @@ CDigitize_VantorelPlugIn::CDigitize_VantorelPlugIn()
 
 CDigitize_VantorelPlugIn::~CDigitize_VantorelPlugIn()
 {
-    // Runs at library unload, under the loader lock. The reader holds its own
-    // reference on the library while it runs, so a running reader means the
-    // process is exiting and the thread is already gone: the wait below does
-    // not block.
+    // Runs at library unload, under the loader lock, where no thread can be
+    // seen to end. The reader holds its own reference on the library while it
+    // runs, so a running flag still set here means the reader has ended
+    // already: after a failed start, at process exit, or on this very thread
+    // when its exit dropped the last reference. The stop waits for nothing.
     if (m_pTracker) {
         m_pTracker->Disconnect();
         delete m_pTracker;
@@ -158,34 +159,32 @@ int CDigitize_VantorelPlugIn::StopPipeThread()
 {
     m_bPipeThreadRunning = 0;
 
+    // The wait keeps its own copy of the handle; the field is cleared on
+    // every way out, and the handle with it.
     HANDLE thread = m_hPipeThread;
-    // A reader that drops the last reference to the library runs this from
-    // its own exit; it cannot wait for itself.
+    int ended = 0;
     if (thread && GetThreadId(thread) == GetCurrentThreadId()) {
-        m_hPipeThread = nullptr;
-        CloseHandle(thread);
-        return 1;
-    }
-
-    for (int attempt = 0; attempt < kStopWaits; ++attempt) {
-        DWORD wait = WaitForSingleObject(thread, kStopWaitMs);
-        if (wait == WAIT_OBJECT_0) {
-            m_hPipeThread = nullptr;
-            CloseHandle(thread);
-            return 1;
+        // A reader that drops the last reference to the library runs this
+        // from its own exit; it cannot wait for itself.
+        ended = 1;
+    } else {
+        for (int attempt = 0; attempt < kStopWaits; ++attempt) {
+            const DWORD wait = WaitForSingleObject(thread, kStopWaitMs);
+            if (wait == WAIT_OBJECT_0) {
+                ended = 1;
+                break;
+            }
+            if (wait != WAIT_TIMEOUT) {
+                QxDebug::QXDOUT0("StopPipeThread - WAIT_ABANDONED for thread complete\r\n");
+                break;
+            }
+            QxDebug::QXDOUT0("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n");
         }
-        if (wait != WAIT_TIMEOUT) {
-            QxDebug::QXDOUT0("StopPipeThread - WAIT_ABANDONED for thread complete\r\n");
-            m_hPipeThread = nullptr;
-            if (thread)
-                CloseHandle(thread);
-            return 0;
-        }
-        QxDebug::QXDOUT0("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n");
     }
     m_hPipeThread = nullptr;
-    CloseHandle(thread);
-    return 0;
+    if (thread)
+        CloseHandle(thread);
+    return ended;
 }
 
 int CDigitize_VantorelPlugIn::PlugInLoadTime()
