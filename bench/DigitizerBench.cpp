@@ -106,14 +106,7 @@ public:
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < timeoutMs) {
             m_app->PumpMessages(50);
-            if (m_tracker.Stats().streaming != 0)
-                continue;
-            // Only the latest of each: copying them all would hold the
-            // host's lock long enough to delay the reader.
-            CHostRay ray;
-            CStreamFrame frame;
-            if (m_app->Digitizer().LatestRay(ray) && m_tracker.LatestFrame(frame) &&
-                AccountStream({frame}, {ray}, 0, 0).delivered == 1)
+            if (m_tracker.StreamDelivered(m_app->Digitizer()))
                 return true;
         }
         return false;

@@ -20,8 +20,6 @@ protected:
     void PrintSummary() override;
 
 private:
-    bool StreamDelivered();
-
     CTrackerStatistics m_tracker;
     LONGLONG m_enabledQpc = 0;
     CStreamReport m_report;

@@ -26,6 +26,10 @@ public:
     std::vector<CStreamFrame> Frames() const;
     // The latest frame written; false before the first.
     bool LatestFrame(CStreamFrame& frame) const;
+    // The tracker has run out of path and the host's latest ray is its last
+    // frame. Only the latest of each is looked at: copying them all would
+    // hold the host's lock long enough to delay the reader.
+    bool StreamDelivered(const CHostDigitizer& digitizer) const;
     // The calls made on the device, one per line.
     std::string CallLog() const;
 

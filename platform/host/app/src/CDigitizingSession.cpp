@@ -52,22 +52,9 @@ void CDigitizingSession::OnEnabled()
     m_enabledQpc = QpcNow();
 }
 
-bool CDigitizingSession::StreamDelivered()
-{
-    // Done when the tracker has run out of path and the host's latest ray is
-    // the tracker's latest frame.
-    if (!m_tracker.IsAttached() || m_tracker.Stats().streaming != 0)
-        return false;
-    CHostRay ray;
-    CStreamFrame frame;
-    if (!App().Digitizer().LatestRay(ray) || !m_tracker.LatestFrame(frame))
-        return false;
-    return AccountStream({frame}, {ray}, 0, 0).delivered == 1;
-}
-
 void CDigitizingSession::OnTick()
 {
-    if (StreamDelivered())
+    if (m_tracker.StreamDelivered(App().Digitizer()))
         RequestEnd();
 }
 

@@ -81,6 +81,17 @@ bool CTrackerStatistics::LatestFrame(CStreamFrame& frame) const
     return true;
 }
 
+bool CTrackerStatistics::StreamDelivered(const CHostDigitizer& digitizer) const
+{
+    if (!IsAttached() || Stats().streaming != 0)
+        return false;
+    CHostRay ray;
+    CStreamFrame frame;
+    if (!digitizer.LatestRay(ray) || !LatestFrame(frame))
+        return false;
+    return AccountStream({frame}, {ray}, 0, 0).delivered == 1;
+}
+
 std::string CTrackerStatistics::CallLog() const
 {
     auto get = Export<GetCallLogProc>("TksSim_GetCallLog");
