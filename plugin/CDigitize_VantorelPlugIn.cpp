@@ -1,7 +1,7 @@
 #include "CDigitize_VantorelPlugIn.h"
 
 #include "HelpFile.h"
-#include "PipeReader.h"
+#include "CPipeReader.h"
 #include "QxDebug.h"
 #include "VersionReader.h"
 
@@ -44,10 +44,11 @@ CDigitize_VantorelPlugIn::CDigitize_VantorelPlugIn()
 CDigitize_VantorelPlugIn::~CDigitize_VantorelPlugIn()
 {
     // Runs at library unload, under the loader lock, where no thread can be
-    // seen to end. The reader holds its own reference on the library while it
-    // runs, so a running flag still set here means the reader has ended
-    // already: after a failed start, at process exit, or on this very thread
-    // when its exit dropped the last reference. The stop waits for nothing.
+    // seen to end. Unload and a failed load both stop the reader, so it has
+    // ended by now; or it was held in the host past every stop wait, and then
+    // this runs on the reader's own thread as it drops the last reference on
+    // the library, after the tracker was let go on the host's thread. The
+    // stop below waits for nothing.
     if (m_pTracker) {
         m_pTracker->Disconnect();
         delete m_pTracker;
@@ -87,67 +88,71 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
         return 0;
 
     DWORD threadId = 0;
-    m_hPipeThread = CreateThread(nullptr, 0, PipeThreadProc, this, CREATE_SUSPENDED, &threadId);
+    const bool created = m_pipeReader.Create(*this, threadId);
+    m_hPipeThread = created ? m_pipeReader.Thread() : nullptr;
     m_dwPipeThreadId = threadId;
-    if (!m_hPipeThread)
+    if (!created)
         return 0;
 
     if (!ConfigureTracker() || !ReleasePipeThread()) {
         EndUnreleasedPipeThread();
         return 0;
     }
-    if (!LoadPlugInMenu())
+    // A failed load never leaves a reader behind: it would hold the pipe and
+    // this library for as long as the process lives, and the next load of
+    // the plug-in would find both taken.
+    if (!LoadPlugInMenu()) {
+        StopPipeThread();
+        LetGoOfTrackerIfReaderLives();
         return 0;
+    }
     return CRhinoPlugIn::OnLoadPlugIn();
 }
 
 bool CDigitize_VantorelPlugIn::ReleasePipeThread()
 {
     m_bPipeThreadRunning = 1;
-    if (ResumePipeThread())
-        return true;
-    m_bPipeThreadRunning = 0;
-    return false;
-}
-
-bool CDigitize_VantorelPlugIn::ResumePipeThread()
-{
-    // The reader owns a reference on this library from here until its last
-    // instruction (FreeLibraryAndExitThread), so the library cannot be
-    // unmapped under a running reader.
-    HMODULE self = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                            reinterpret_cast<LPCWSTR>(&PipeThreadProc), &self))
-        return false;
-    const DWORD previous = ResumeThread(m_hPipeThread);
+    const DWORD previous = m_pipeReader.Release();
     if (previous == 0 || previous == 1)
         return true;
-    FreeLibrary(self);
+    m_bPipeThreadRunning = 0;
     return false;
 }
 
 void CDigitize_VantorelPlugIn::EndUnreleasedPipeThread()
 {
-    // A reader that was created but never released is let go with its
-    // running flag clear: it leaves before it traces or touches the pipe, so
-    // the wait is short. Left suspended it would be a thread that nothing
-    // ever resumes; terminated, it could be cut off inside the system's own
-    // thread start-up.
-    if (!m_hPipeThread)
-        return;
+    // Left suspended it would be a thread that nothing ever resumes;
+    // terminated, it could be cut off inside the system's own thread start-up.
     m_bPipeThreadRunning = 0;
-    if (ResumePipeThread())
-        WaitForSingleObject(m_hPipeThread, kStopWaitMs * kStopWaits);
-    CloseHandle(m_hPipeThread);
+    m_pipeReader.Discard(kStopWaitMs * kStopWaits);
     m_hPipeThread = nullptr;
+}
+
+void CDigitize_VantorelPlugIn::LetGoOfTrackerIfReaderLives()
+{
+    // A reader held in the host past every stop wait keeps this library
+    // mapped until it ends, and the library's destruction then runs on the
+    // reader's thread. The tracker is let go here, on the host's thread, so
+    // that no tracker call ever comes from the reader.
+    if (!m_pipeReader.IsAlive() || !m_pTracker)
+        return;
+    m_pszWhoAmI = nullptr;
+    m_pTracker->Disconnect();
+    delete m_pTracker;
+    m_pTracker = nullptr;
 }
 
 void CDigitize_VantorelPlugIn::OnUnloadPlugIn()
 {
     QxDebug::QXDOUT0("CDigitize_VantorelPlugIn::OnUnloadPlugIn()\r\n");
 
-    if (m_pTracker && m_pTracker->StopContPno() && m_pTracker->Disconnect())
+    // The reader is stopped whatever the tracker answers: one left running
+    // would keep this library and the pipe until the process ends.
+    const bool trackerStopped =
+        m_pTracker && m_pTracker->StopContPno() && m_pTracker->Disconnect();
+    if (trackerStopped || m_pipeReader.IsAlive())
         StopPipeThread();
+    LetGoOfTrackerIfReaderLives();
 
     if (HMENU popup = m_menu.GetSubMenu(0))
         RemovePlugInMenuFromRhino(popup);
@@ -160,10 +165,11 @@ int CDigitize_VantorelPlugIn::StopPipeThread()
     m_bPipeThreadRunning = 0;
 
     // The wait keeps its own copy of the handle; the field is cleared on
-    // every way out, and the handle with it.
+    // every way out. The reader object keeps the handle of a thread that
+    // did not end, so that no second reader starts beside it.
     HANDLE thread = m_hPipeThread;
     int ended = 0;
-    if (thread && GetThreadId(thread) == GetCurrentThreadId()) {
+    if (thread && m_pipeReader.IsCurrentThread()) {
         // A reader that drops the last reference to the library runs this
         // from its own exit; it cannot wait for itself.
         ended = 1;
@@ -174,6 +180,8 @@ int CDigitize_VantorelPlugIn::StopPipeThread()
                 ended = 1;
                 break;
             }
+            // Any failed wait is traced under this one name, the one the
+            // tracker's users know from its logs.
             if (wait != WAIT_TIMEOUT) {
                 QxDebug::QXDOUT0("StopPipeThread - WAIT_ABANDONED for thread complete\r\n");
                 break;
@@ -182,8 +190,7 @@ int CDigitize_VantorelPlugIn::StopPipeThread()
         }
     }
     m_hPipeThread = nullptr;
-    if (thread)
-        CloseHandle(thread);
+    m_pipeReader.Forget();
     return ended;
 }
 

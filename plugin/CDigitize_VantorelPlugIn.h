@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 
+#include "CPipeReader.h"
 #include "CTKSdev.h"
 #include "MenuHandle.h"
 #include "rhinoSdk.h"
@@ -62,8 +63,11 @@ public:
 
 private:
     bool ReleasePipeThread();
-    bool ResumePipeThread();
     void EndUnreleasedPipeThread();
+    void LetGoOfTrackerIfReaderLives();
+
+    // Owns the thread behind m_hPipeThread and outlives the field's copy.
+    CPipeReader m_pipeReader;
 };
 
 // The one plug-in object of the library.

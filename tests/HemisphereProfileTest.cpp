@@ -113,17 +113,44 @@ TEST_F(HemisphereProfile, AnEntryOfAnotherTypeCountsAsMissing)
     EXPECT_TRUE(Called("GetSHemisphere(1)"));
 }
 
-TEST_F(HemisphereProfile, AStoredVectorTheTrackerRefusesFailsTheLoad)
+// A stored vector that the tracker refuses would otherwise fail every start,
+// and with it the only command that can change it: the tracker's own is
+// used instead, one trace says so, and the next save stores the working one.
+TEST_F(HemisphereProfile, AStoredVectorTheTrackerRefusesGivesWayToTheTrackersOwn)
 {
-    Store(L"HemisphereX", 0);
-    Store(L"HemisphereY", 1);
-    Store(L"HemisphereZ", 0);
-    // Even the code that the hemisphere command forgives fails the start.
-    Scenario().failCall = TKSSIM_CALL_SetSHemisphere;
-    Scenario().failCode = 0x20021001;
-    EXPECT_FALSE(Load());
-    EXPECT_TRUE(Called("SetSHemisphere(1, 0, 1, 0)"));
-    EXPECT_FALSE(Called("StartContPno(0)"));
+    const unsigned long codes[] = {0x20021001, 0x20000001};
+    int refusals = 0;
+    for (unsigned long code : codes) {
+        SCOPED_TRACE(code);
+        Store(L"HemisphereX", 0);
+        Store(L"HemisphereY", 1);
+        Store(L"HemisphereZ", 0);
+        TksSim_ClearCallLog();
+        Scenario().hemisphere[0][0] = 0.0f;
+        Scenario().hemisphere[0][2] = -1.0f;
+        Scenario().failCall = TKSSIM_CALL_SetSHemisphere;
+        Scenario().failCode = code;
+        wcscpy(Scenario().failText, L"Hemisphere not supported");
+
+        ASSERT_TRUE(Load());
+        EXPECT_TRUE(Called("SetSHemisphere(1, 0, 1, 0)"));
+        EXPECT_TRUE(Called("GetSHemisphere(1)"));
+        EXPECT_TRUE(Called("StartContPno(0)"));
+        const PlugInProbeState state = ProbeState();
+        EXPECT_EQ(state.hemisphere[0], 0.0f);
+        EXPECT_EQ(state.hemisphere[2], -1.0f);
+        EXPECT_EQ(TraceCount("ConfigureTracker: stored hemisphere 0.000000 1.000000 0.000000 "
+                             "refused (Hemisphere not supported); the tracker's own is used\r\n"),
+                  ++refusals);
+        EXPECT_EQ(Host().Dialogs().Dialogs().size(), 0u) << "nothing is shown to the user";
+        Unload();
+
+        double x = 9, y = 9, z = 9;
+        ASSERT_TRUE(Stored(L"HemisphereX", x) && Stored(L"HemisphereY", y) && Stored(L"HemisphereZ", z));
+        EXPECT_EQ(x, 0.0);
+        EXPECT_EQ(y, 0.0);
+        EXPECT_EQ(z, -1.0);
+    }
 }
 
 }  // namespace

@@ -253,45 +253,96 @@ TEST_F(PlugInLoad, HelpKeepsTheRetryDialogOpen)
     EXPECT_TRUE(shown.answered);
 }
 
-// The menu is the last step: when the host refuses it the load fails with
-// the stream and the reader running, and the reader keeps the library mapped.
-TEST_F(PlugInLoad, ARefusedMenuFailsTheLoadWithTheStreamRunning)
+// The menu is the last step: when the host refuses it the load fails, and the
+// reader that was already running is stopped before the load returns.
+TEST_F(PlugInLoad, ARefusedMenuFailsTheLoadAndLeavesNoReaderBehind)
 {
     Host().SetRefuseMenus(true);
     EXPECT_FALSE(Load());
-    const std::vector<std::string> calls = WithoutConstruction(TrackerCalls());
-    EXPECT_EQ(calls, kConfigureCalls);
-    EXPECT_NE(GetModuleHandleW(ProbeName()), nullptr);
-    const PlugInProbeState state = ProbeState();
-    EXPECT_EQ(state.pipeThreadRunning, 1);
-    EXPECT_TRUE(state.hasMenu);
+    std::vector<std::string> expected = kConfigureCalls;
+    expected.push_back("Disconnect()");  // destruction
+    expected.push_back("~CTKSdev()");
+    EXPECT_EQ(WithoutConstruction(TrackerCalls()), expected);
+    EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+    EXPECT_EQ(TrackerStats().readerConnected, 0);
+    EXPECT_EQ(TraceCount("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n"), 0);
     EXPECT_TRUE(Host().PlugInPopups().empty());
-    const long written = TrackerStats().framesWritten;
-    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().framesWritten > written + 5; }));
-    EXPECT_EQ(TrackerStats().framesDroppedFull, 0) << "the reader keeps draining the pipe";
 }
 
-// A reader thread that nobody stops keeps the library mapped until it ends,
-// so a host that frees the library never pulls the code from under it.
-TEST_F(PlugInLoad, FailedStopAtUnloadNeverHangsOrUnmapsARunningReader)
+// A tracker that refuses to stop the stream or to disconnect does not keep
+// the reader: it ends with the unload and the library goes.
+TEST_F(PlugInLoad, AFailedTrackerStopAtUnloadStillStopsTheReader)
 {
-    ASSERT_TRUE(Load());
-    Host().SetDigitizerEnabled(true);
-    ASSERT_TRUE(Host().Digitizer().WaitForRays(5, 10000));
-    Scenario().failCall = TKSSIM_CALL_StopContPno;
-    ApplyScenario();
+    const struct {
+        int failCall;
+        std::vector<std::string> unloadCalls;
+    } cases[] = {
+        {TKSSIM_CALL_StopContPno, {"StopContPno()", "Disconnect()", "~CTKSdev()"}},
+        {TKSSIM_CALL_Disconnect, {"StopContPno()", "Disconnect()", "Disconnect()", "~CTKSdev()"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unloadCalls.front() + " " + std::to_string(c.failCall));
+        Scenario().failCall = TKSSIM_CALL_NONE;
+        ASSERT_TRUE(Load());
+        Host().SetDigitizerEnabled(true);
+        ASSERT_TRUE(Host().Digitizer().WaitForRays(Host().Digitizer().Counts().rays + 5, 10000));
+        Scenario().failCall = c.failCall;
+        ApplyScenario();
+        TksSim_ClearCallLog();
 
-    const DWORD start = GetTickCount();
-    Unload();
-    EXPECT_LT(GetTickCount() - start, 3000u);
-    EXPECT_EQ(TraceCount("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n"), 0);
-    // Still mapped, and still reading: the stream was never stopped.
-    EXPECT_NE(GetModuleHandleW(ProbeName()), nullptr);
-    const long before = TrackerStats().framesWritten;
-    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().framesWritten > before + 5; }));
-    EXPECT_EQ(TrackerStats().framesDroppedFull, 0);
-    // Process exit ends the reader and runs the destruction; ctest sees the
-    // test process end cleanly.
+        Unload();
+        EXPECT_EQ(TrackerCalls(), c.unloadCalls);
+        EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr) << "the library must really be gone";
+        EXPECT_EQ(TrackerStats().readerConnected, 0);
+        EXPECT_EQ(TraceCount("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n"), 0);
+        EXPECT_EQ(TraceCount("StopPipeThread - WAIT_ABANDONED for thread complete\r\n"), 0);
+    }
+}
+
+// Every way a load or an unload can go wrong leaves the process able to load
+// the plug-in again: no reader, pipe or library is left behind.
+TEST_F(PlugInLoad, EveryFailurePathLeavesTheNextLoadInThisProcessWorking)
+{
+    enum Stage { AtLoad, AtUnload };
+    const struct {
+        const char* name;
+        Stage stage;
+        int failCall;
+        bool refuseMenus;
+        bool cancelRetry;
+    } cases[] = {
+        {"user gives up connecting", AtLoad, TKSSIM_CALL_DiscoverCnx, false, true},
+        {"no device object", AtLoad, TKSSIM_CALL_Allocation, false, false},
+        {"configuration refused", AtLoad, TKSSIM_CALL_SetSDataList, false, false},
+        {"stream not started", AtLoad, TKSSIM_CALL_StartContPno, false, false},
+        {"menu refused", AtLoad, TKSSIM_CALL_NONE, true, false},
+        {"stream does not stop", AtUnload, TKSSIM_CALL_StopContPno, false, false},
+        {"disconnect refused", AtUnload, TKSSIM_CALL_Disconnect, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host().SetRefuseMenus(c.refuseMenus);
+        Scenario().failCall = c.stage == AtLoad ? c.failCall : TKSSIM_CALL_NONE;
+        if (c.cancelRetry)
+            Host().Dialogs().Queue(CDialogAnswer().Click(IDCANCEL));
+        if (c.stage == AtLoad) {
+            EXPECT_FALSE(Load());
+        } else {
+            ASSERT_TRUE(Load());
+            Scenario().failCall = c.failCall;
+            ApplyScenario();
+            Unload();
+        }
+        EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+
+        Host().SetRefuseMenus(false);
+        Scenario().failCall = TKSSIM_CALL_NONE;
+        ASSERT_TRUE(Load()) << std::string(m_loadError.begin(), m_loadError.end());
+        Host().SetDigitizerEnabled(true);
+        EXPECT_TRUE(Host().Digitizer().WaitForRays(Host().Digitizer().Counts().rays + 5, 10000));
+        Unload();
+        EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+    }
 }
 
 }  // namespace

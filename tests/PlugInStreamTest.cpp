@@ -240,6 +240,40 @@ TEST_F(PlugInStream, AReaderThatDoesNotEndIsGivenUpOnAfterThreeWaits)
     HostSdk_SetServices(&Host());
 }
 
+// A reader held in the host past every stop wait of the unload keeps the
+// library mapped until it is let go; the library's destruction then runs on
+// the reader's thread, so the tracker must already be gone by then.
+TEST_F(PlugInStream, AReaderHeldPastTheUnloadNeverCallsTheTracker)
+{
+    HoldingServices holding(Host());
+    HostSdk_SetServices(&holding);
+    ASSERT_TRUE(Load());
+    Host().SetDigitizerEnabled(true);
+    holding.Hold();
+    ASSERT_TRUE(holding.WaitHeld());
+
+    TksSim_ClearCallLog();
+    Unload();
+    EXPECT_EQ(TraceCount(kWaitTimeout), 3);
+    const std::vector<std::string> unloadCalls = {"StopContPno()", "Disconnect()", "Disconnect()",
+                                                  "~CTKSdev()"};
+    EXPECT_EQ(TrackerCalls(), unloadCalls) << "the tracker is let go on the host's thread";
+    EXPECT_NE(GetModuleHandleW(ProbeName()), nullptr) << "the held reader keeps its library";
+
+    // A second reader must not start beside the held one.
+    EXPECT_FALSE(Load());
+
+    TksSim_ClearCallLog();
+    holding.Release();
+    EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(ProbeName()) == nullptr; }, 5000));
+    EXPECT_EQ(TrackerCalls(), std::vector<std::string>()) << "no tracker call from the reader";
+    HostSdk_SetServices(&Host());
+
+    ASSERT_TRUE(Load()) << "loads again once the reader has gone";
+    Host().SetDigitizerEnabled(true);
+    EXPECT_TRUE(Host().Digitizer().WaitForRays(Host().Digitizer().Counts().rays + 5, 10000));
+}
+
 TEST_F(PlugInStream, StopWithoutAReaderWaitsForNothing)
 {
     // The library alone, as before the host's load: no thread was created.

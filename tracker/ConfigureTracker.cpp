@@ -1,6 +1,7 @@
 #include "CDigitize_VantorelPlugIn.h"
 #include "FrameFactor.h"
 #include "MotionFrame.h"
+#include "QxDebug.h"
 
 bool CDigitize_VantorelPlugIn::ConfigureTracker()
 {
@@ -24,13 +25,20 @@ bool CDigitize_VantorelPlugIn::ConfigureTracker()
     if (!tracker.WhoAmI(m_pszWhoAmI))
         return false;
 
-    if (m_bHemisphereLoaded) {
-        if (!tracker.SetSHemisphere(1, m_fHemisphere))
-            return false;
-    } else {
-        if (!tracker.GetSHemisphere(1, m_fHemisphere))
-            return false;
+    // A stored hemisphere that the tracker refuses must not fail the load:
+    // the user could then never reach the command that changes it. The
+    // tracker's own is taken instead, as with an empty profile, and the next
+    // profile save stores that one.
+    bool adoptTrackers = !m_bHemisphereLoaded;
+    if (m_bHemisphereLoaded && !tracker.SetSHemisphere(1, m_fHemisphere)) {
+        QxDebug::QXDOUT0("ConfigureTracker: stored hemisphere %f %f %f refused (%ls); "
+                         "the tracker's own is used\r\n",
+                         m_fHemisphere[0], m_fHemisphere[1], m_fHemisphere[2],
+                         tracker.GetLastResultStr());
+        adoptTrackers = true;
     }
+    if (adoptTrackers && !tracker.GetSHemisphere(1, m_fHemisphere))
+        return false;
 
     if (!tracker.SetStationMap(1))
         return false;
