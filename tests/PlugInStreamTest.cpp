@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "HostServices.h"
+#include "HoldingServices.h"
 
 namespace {
 
@@ -166,54 +166,6 @@ TEST_F(PlugInStream, MissingPipeEndsTheReaderAtOnce)
     EXPECT_EQ(ProbeStopPipeThread(), 1);
     EXPECT_EQ(TraceCount(kWaitTimeout) + TraceCount(kWaitAbandoned), 0);
 }
-
-// Host services that can hold the reader inside the host's ray hand-off, the
-// way a host busy elsewhere would.
-class HoldingServices : public IHostServices {
-public:
-    HoldingServices(IHostServices& inner) : m_inner(inner)
-    {
-        m_release = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-        m_held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    }
-    ~HoldingServices()
-    {
-        CloseHandle(m_release);
-        CloseHandle(m_held);
-    }
-    void Hold() { ResetEvent(m_release); }
-    void Release() { SetEvent(m_release); }
-    bool WaitHeld() { return WaitForSingleObject(m_held, 5000) == WAIT_OBJECT_0; }
-
-    HWND MainWnd() override { return m_inner.MainWnd(); }
-    const wchar_t* ApplicationName() override { return m_inner.ApplicationName(); }
-    bool PlugInFolder(const CRhinoPlugIn* p, wchar_t* b, DWORD n) override
-    {
-        return m_inner.PlugInFolder(p, b, n);
-    }
-    int InsertPlugInMenu(CRhinoPlugIn* p, HMENU m, int i) override
-    {
-        return m_inner.InsertPlugInMenu(p, m, i);
-    }
-    void RemovePlugInMenu(CRhinoPlugIn* p, HMENU m) override { m_inner.RemovePlugInMenu(p, m); }
-    int MessageBox(const wchar_t* t, const wchar_t* c, unsigned int y) override
-    {
-        return m_inner.MessageBox(t, c, y);
-    }
-    void OnRay(CRhinoDigitizerPlugIn* p, const ON_3dRay& r, unsigned int f) override
-    {
-        if (WaitForSingleObject(m_release, 0) != WAIT_OBJECT_0) {
-            SetEvent(m_held);
-            WaitForSingleObject(m_release, INFINITE);
-        }
-        m_inner.OnRay(p, r, f);
-    }
-
-private:
-    IHostServices& m_inner;
-    HANDLE m_release;
-    HANDLE m_held;
-};
 
 TEST_F(PlugInStream, AReaderThatDoesNotEndIsGivenUpOnAfterThreeWaits)
 {
