@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "CGdiplusSession.h"
+#include "CHandle.h"
 #include "CMemoryDC.h"
 #include "CSelectObject.h"
+#include "SystemMessage.h"
 
 namespace {
 
@@ -62,6 +64,15 @@ bool CWindowSnapshot::SavePng(const std::wstring& path, std::wstring& error) con
         error = L"no picture to save in " + path;
         return false;
     }
+    // GDI+ tells only that it failed; the file system tells why.
+    CHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        error = L"cannot create " + path + L": " + SystemMessage(GetLastError());
+        return false;
+    }
+    file.Close();
+
     CGdiplusSession gdiplus;
     CLSID png;
     if (!gdiplus || !FindEncoder(L"image/png", png)) {
