@@ -104,8 +104,14 @@ TEST(HostDigitizer, CountsRaysBeyondItsCapacity)
 {
     CHostDigitizer digitizer(10, 2);
     digitizer.SetEnabled(true);
+    CHostRay latest;
+    EXPECT_FALSE(digitizer.LatestRay(latest));
     for (int i = 0; i < 25; ++i)
         digitizer.OnRay(RayAt(i), i % 2);
+    // The latest ray is the last one sent, kept or not: the view follows it.
+    ASSERT_TRUE(digitizer.LatestRay(latest));
+    EXPECT_EQ(24, latest.ray.m_P.x);
+    EXPECT_EQ(0u, latest.flags);
     const CHostRayCounts counts = digitizer.Counts();
     EXPECT_EQ(25, counts.rays);
     EXPECT_EQ(15, counts.raysNotKept);
@@ -117,6 +123,7 @@ TEST(HostDigitizer, CountsRaysBeyondItsCapacity)
     digitizer.Reset();
     EXPECT_EQ(0, digitizer.Counts().rays);
     EXPECT_TRUE(digitizer.Rays().empty());
+    EXPECT_FALSE(digitizer.LatestRay(latest));
     EXPECT_TRUE(digitizer.IsEnabled());
 }
 

@@ -26,6 +26,8 @@ TEST(HostSessionArgs, DefaultsWithoutOptions)
     EXPECT_TRUE(args.enable);
     EXPECT_FALSE(args.traces);
     EXPECT_TRUE(args.answers.empty());
+    EXPECT_TRUE(args.pointsPath.empty());
+    EXPECT_TRUE(args.snapshotPath.empty());
 }
 
 TEST(HostSessionArgs, ReadsEveryOption)
@@ -34,7 +36,8 @@ TEST(HostSessionArgs, ReadsEveryOption)
     std::wstring error;
     ASSERT_TRUE(Parse({L"--plugin", L"C:\\p\\x.rhp", L"--seconds", L"2.5", L"--no-enable",
                        L"--answer", L"click:ok", L"--answer", L"escape", L"--traces",
-                       L"--profile-root", L"Software\\Test", L"--dialog-timeout", L"250"},
+                       L"--profile-root", L"Software\\Test", L"--dialog-timeout", L"250",
+                       L"--points", L"C:\\out\\points.obj", L"--snapshot", L"C:\\out\\view.PNG"},
                       args, error));
     EXPECT_EQ(L"C:\\p\\x.rhp", args.plugInPath);
     EXPECT_EQ(2.5, args.seconds);
@@ -43,6 +46,8 @@ TEST(HostSessionArgs, ReadsEveryOption)
     EXPECT_EQ(L"Software\\Test", args.profileRoot);
     EXPECT_EQ(2u, args.answers.size());
     EXPECT_EQ(250u, args.dialogTimeoutMs);
+    EXPECT_EQ(L"C:\\out\\points.obj", args.pointsPath);
+    EXPECT_EQ(L"C:\\out\\view.PNG", args.snapshotPath);
 }
 
 TEST(HostSessionArgs, RefusesWhatItCannotUse)
@@ -50,6 +55,7 @@ TEST(HostSessionArgs, RefusesWhatItCannotUse)
     const std::vector<std::vector<const wchar_t*>> bad = {
         {L"--seconds"}, {L"--seconds", L"soon"}, {L"--seconds", L"-1"},
         {L"--answer", L"push:1"}, {L"--plugin"}, {L"--unknown"}, {L"--dialog-timeout", L"0"},
+        {L"--points"}, {L"--snapshot"}, {L"--snapshot", L"view.bmp"}, {L"--snapshot", L"png"},
     };
     for (const auto& words : bad) {
         CHostSessionArgs args;

@@ -19,6 +19,7 @@
 #include "CHostOptions.h"
 #include "CPlugInDeveloperInfo.h"
 #include "CRhinoRegistryProfile.h"
+#include "CSessionView.h"
 #include "HostServices.h"
 #include "IHostListener.h"
 
@@ -26,6 +27,10 @@ class CHostApplication : public IHostServices {
 public:
     static const UINT kPickedPointsMessage = WM_APP + 1;
     static const UINT kFileExit = 0xE141;
+    // The view follows the stylus at about 30 Hz: smooth to the eye, and the
+    // UI thread samples the latest ray instead of touching every one.
+    static const UINT_PTR kViewTimer = 1;
+    static const UINT kViewRefreshMs = 33;
 
     explicit CHostApplication(const CHostOptions& options = CHostOptions());
     ~CHostApplication();
@@ -52,6 +57,9 @@ public:
     // Pumps messages for the given time, delivering picked points.
     void PumpMessages(DWORD milliseconds);
     void DeliverPickedPoints();
+    // Takes the digitizer's latest ray into the view and repaints it when
+    // the ray is new; the view's timer calls it too.
+    void RefreshView();
 
     // Tests: the host then reports no plug-in folder.
     void SetReportNoPlugInFolder(bool none) { m_reportNoFolder = none; }
@@ -76,6 +84,8 @@ public:
     CHostDialogScript& Dialogs() { return m_dialogs; }
     // Running only when the options ask for trace echo.
     CDebugMonitor& Traces() { return m_traces; }
+    // What the main window shows of the session.
+    const CSessionView& View() const { return m_view; }
 
     // IHostServices
     HWND MainWnd() override { return m_wnd; }
@@ -90,6 +100,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(UINT id);
+    void OnPaint();
 
     bool Fail(std::wstring& error, const std::wstring& message);
     void RemoveAllPlugInMenus();
@@ -107,6 +118,7 @@ private:
     CHostDigitizer m_digitizer;
     CHostDialogScript m_dialogs;
     CDebugMonitor m_traces;
+    CSessionView m_view;
 
     HMODULE m_module = nullptr;
     CRhinoPlugIn* m_plugIn = nullptr;

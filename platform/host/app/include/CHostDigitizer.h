@@ -11,9 +11,9 @@
 
 struct CHostRay {
     ON_3dRay ray;
-    unsigned int flags;
-    LONGLONG counter;  // QueryPerformanceCounter at arrival
-    DWORD threadId;
+    unsigned int flags = 0;
+    LONGLONG counter = 0;  // QueryPerformanceCounter at arrival
+    DWORD threadId = 0;
 };
 
 struct CHostRayCounts {
@@ -52,7 +52,8 @@ public:
     std::vector<ON_3dPoint> PickedPoints() const;
     // The thread that delivered the latest ray; 0 before the first.
     DWORD RayThreadId() const;
-    // The latest ray kept, without copying the others; false before the first.
+    // The latest ray, kept or not, without copying the others; false before
+    // the first.
     bool LatestRay(CHostRay& ray) const;
 
     // Pumps the calling thread's messages until count rays have arrived.
@@ -67,6 +68,7 @@ private:
     size_t m_rayCapacity;
     size_t m_pickCapacity;
     CHostRayCounts m_counts;
+    CHostRay m_latest = {};
     unsigned int m_lastFlag = 0;
     bool m_enabled = false;
     DWORD m_threadId = 0;

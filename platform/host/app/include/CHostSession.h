@@ -1,9 +1,11 @@
 // One run of the host application from the command line:
 //   HostApp.exe [--plugin PATH] [--seconds N] [--no-enable] [--answer STEPS ...]
 //               [--traces] [--profile-root KEY] [--dialog-timeout MS]
+//               [--points FILE] [--snapshot FILE.png]
 // It loads the plug-in, enables the digitizer, pumps messages for the time
 // asked while printing picked points, then disables, unloads and prints a
-// summary. Derive from it to add to what a run reports: the hooks run on
+// summary; at the end it writes the picked points and a picture of the
+// main window when asked. Derive from it to add to what a run reports: the hooks run on
 // the UI thread at the points their names say.
 #pragma once
 
@@ -21,6 +23,8 @@ struct CHostSessionArgs {
     std::wstring profileRoot;  // empty: the host's default
     DWORD dialogTimeoutMs = 0;  // 0: the host's default
     std::vector<CDialogAnswer> answers;
+    std::wstring pointsPath;    // empty: no points file
+    std::wstring snapshotPath;  // empty: no picture
 
     // False with error set for a command line that cannot be used.
     static bool Parse(int argc, wchar_t** argv, CHostSessionArgs& args, std::wstring& error);
@@ -29,7 +33,8 @@ struct CHostSessionArgs {
 
 class CHostSession : protected IHostListener {
 public:
-    enum ExitCode { exitOk = 0, exitUsage = 1, exitLoadFailed = 2, exitDialogError = 3, exitHost = 4 };
+    enum ExitCode { exitOk = 0, exitUsage = 1, exitLoadFailed = 2, exitDialogError = 3, exitHost = 4,
+                    exitOutput = 5 };
 
     explicit CHostSession(const CHostSessionArgs& args);
     virtual ~CHostSession();
@@ -58,6 +63,10 @@ protected:
 private:
     static CHostOptions OptionsFor(const CHostSessionArgs& args);
     std::wstring PlugInPath() const;
+    // The points and picture asked for; false when one could not be written.
+    bool SaveOutputs();
+    bool SavePoints();
+    bool SaveSnapshot();
 
     CHostSessionArgs m_args;
     CHostApplication m_app;

@@ -2,6 +2,10 @@
 
 #include <wchar.h>
 
+#include "CGdiObject.h"
+#include "CMemoryDC.h"
+#include "CPaintDC.h"
+#include "CSelectObject.h"
 #include "SystemMessage.h"
 
 namespace {
@@ -109,6 +113,7 @@ bool CHostApplication::Create(std::wstring& error)
             return Fail(error, L"Cannot show the plug-in's traces: " + why);
     }
     m_digitizer.SetNotifyWindow(m_wnd, kPickedPointsMessage);
+    SetTimer(m_wnd, kViewTimer, kViewRefreshMs, nullptr);
     HostSdk_SetServices(this);
     m_servicesInstalled = true;
     return true;
@@ -355,10 +360,43 @@ void CHostApplication::DeliverPickedPoints()
 {
     std::vector<ON_3dPoint> points;
     long number = 0;
-    if (!m_digitizer.TakeNewPickedPoints(points, number) || !m_listener)
+    if (!m_digitizer.TakeNewPickedPoints(points, number))
+        return;
+    for (const ON_3dPoint& point : points)
+        m_view.AddPickedPoint(point);
+    if (m_wnd)
+        InvalidateRect(m_wnd, nullptr, FALSE);
+    if (!m_listener)
         return;
     for (const ON_3dPoint& point : points)
         m_listener->OnPickedPoint(number++, point);
+}
+
+void CHostApplication::RefreshView()
+{
+    CHostRay ray;
+    if (m_digitizer.LatestRay(ray) && m_view.AddSample(ray) && m_wnd)
+        InvalidateRect(m_wnd, nullptr, FALSE);
+}
+
+// Drawn off screen and copied in one go, so the window does not flicker at
+// the refresh rate; without a bitmap it is drawn straight to the window.
+void CHostApplication::OnPaint()
+{
+    CPaintDC paint(m_wnd);
+    RECT client = {};
+    GetClientRect(m_wnd, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    CMemoryDC memory(paint.Get());
+    CBitmap bitmap(CreateCompatibleBitmap(paint.Get(), width, height));
+    if (!memory || !bitmap) {
+        m_view.Draw(paint.Get(), client);
+        return;
+    }
+    CSelectObject select(memory.Get(), bitmap.Get());
+    m_view.Draw(memory.Get(), client);
+    BitBlt(paint.Get(), 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);
 }
 
 LRESULT CALLBACK CHostApplication::WindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -381,6 +419,9 @@ LRESULT CHostApplication::HandleMessage(HWND wnd, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_COMMAND:           OnCommand(LOWORD(wParam));      return 0;
     case kPickedPointsMessage: DeliverPickedPoints();          return 0;
+    case WM_TIMER:             RefreshView();                  return 0;
+    case WM_PAINT:             OnPaint();                      return 0;
+    case WM_ERASEBKGND:        return 1;  // the view paints every pixel
     case WM_CLOSE:             m_closeRequested = true;        return 0;
     case WM_NCDESTROY:         m_wnd = nullptr;                break;
     }

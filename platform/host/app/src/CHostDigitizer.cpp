@@ -23,10 +23,11 @@ void CHostDigitizer::OnRay(const ON_3dRay& ray, unsigned int flags)
         else
             ++m_counts.flagZero;
         m_threadId = GetCurrentThreadId();
+        m_latest = CHostRay{ray, flags, now.QuadPart, m_threadId};
 
         // Within the reserved capacity push_back never reallocates.
         if (m_rays.size() < m_rayCapacity)
-            m_rays.push_back(CHostRay{ray, flags, now.QuadPart, m_threadId});
+            m_rays.push_back(m_latest);
         else
             ++m_counts.raysNotKept;
 
@@ -107,9 +108,9 @@ DWORD CHostDigitizer::RayThreadId() const
 bool CHostDigitizer::LatestRay(CHostRay& ray) const
 {
     CCriticalSectionLock lock(m_lock);
-    if (m_rays.empty())
+    if (m_counts.rays == 0)
         return false;
-    ray = m_rays.back();
+    ray = m_latest;
     return true;
 }
 
@@ -140,6 +141,7 @@ void CHostDigitizer::Reset()
     m_rays.clear();
     m_picked.clear();
     m_counts = CHostRayCounts();
+    m_latest = CHostRay();
     m_lastFlag = 0;
     m_threadId = 0;
     m_delivered = 0;

@@ -5,9 +5,17 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "CPointsFile.h"
+#include "CWindowSnapshot.h"
+
 namespace {
 
 const DWORD kTickMs = 100;
+
+bool EndsWithPng(const std::wstring& path)
+{
+    return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".png") == 0;
+}
 
 }  // namespace
 
@@ -15,6 +23,7 @@ const wchar_t* CHostSessionArgs::Usage()
 {
     return L"usage: HostApp.exe [--plugin PATH] [--seconds N] [--no-enable] [--answer STEPS ...]\n"
            L"                   [--traces] [--profile-root KEY] [--dialog-timeout MS]\n"
+           L"                   [--points FILE] [--snapshot FILE.png]\n"
            L"  STEPS: dialog steps separated by commas, one --answer per dialog in order:\n"
            L"        radio:ID click:ID|ok|cancel|yes|no escape close wait:MS read:ID\n";
 }
@@ -32,6 +41,14 @@ bool CHostSessionArgs::Parse(int argc, wchar_t** argv, CHostSessionArgs& args, s
             args.plugInPath = argv[++i];
         } else if (option == L"--profile-root" && hasValue) {
             args.profileRoot = argv[++i];
+        } else if (option == L"--points" && hasValue) {
+            args.pointsPath = argv[++i];
+        } else if (option == L"--snapshot" && hasValue) {
+            args.snapshotPath = argv[++i];
+            if (!EndsWithPng(args.snapshotPath)) {
+                error = L"the snapshot is a PNG file, its name ends in .png: " + args.snapshotPath;
+                return false;
+            }
         } else if (option == L"--seconds" && hasValue) {
             wchar_t* end = nullptr;
             args.seconds = wcstod(argv[++i], &end);
@@ -64,6 +81,7 @@ CHostOptions CHostSession::OptionsFor(const CHostSessionArgs& args)
 {
     CHostOptions options;
     options.echoTraces = args.traces;
+    options.showWindow = true;
     if (!args.profileRoot.empty())
         options.profileRoot = args.profileRoot;
     if (args.dialogTimeoutMs)
@@ -133,8 +151,47 @@ int CHostSession::Run()
     m_app.UnloadPlugIn();
     Say(L"Host: unloaded %ls\n", m_app.PlugInName().c_str());
     OnUnloaded();
+    const bool saved = SaveOutputs();
     PrintSummary();
-    return ReportDialogs();
+    const int dialogs = ReportDialogs();
+    return dialogs == exitOk && !saved ? exitOutput : dialogs;
+}
+
+bool CHostSession::SaveOutputs()
+{
+    // Both are tried: a folder that refuses the points may take the picture.
+    const bool points = m_args.pointsPath.empty() || SavePoints();
+    const bool snapshot = m_args.snapshotPath.empty() || SaveSnapshot();
+    return points && snapshot;
+}
+
+bool CHostSession::SavePoints()
+{
+    std::wstring error;
+    if (!CPointsFile::Write(m_args.pointsPath, m_app.Digitizer().PickedPoints(), error)) {
+        Say(L"Host: %ls\n", error.c_str());
+        return false;
+    }
+    Say(L"Host: picked points written to %ls\n", m_args.pointsPath.c_str());
+    return true;
+}
+
+bool CHostSession::SaveSnapshot()
+{
+    // The rays of the last moments may not have met the view's timer yet.
+    m_app.RefreshView();
+    CWindowSnapshot snapshot;
+    if (!snapshot.Take(m_app.MainWnd(), m_app.View())) {
+        Say(L"Host: cannot render the main window for %ls\n", m_args.snapshotPath.c_str());
+        return false;
+    }
+    std::wstring error;
+    if (!snapshot.SavePng(m_args.snapshotPath, error)) {
+        Say(L"Host: %ls\n", error.c_str());
+        return false;
+    }
+    Say(L"Host: snapshot saved to %ls\n", m_args.snapshotPath.c_str());
+    return true;
 }
 
 // Waits for the plug-in's traces written so far, so that the console shows
