@@ -51,6 +51,15 @@ struct TksSimScenario {
     int shortFrame;               // sequence number of a frame written short; 0: none
     int shortFrameBytes;          // bytes of that frame (fewer than 36)
     wchar_t exportPipeName[64];   // pipe the device really exports to; empty: the one asked for
+    int failCallUse;              // failCall fails only on its Nth use (from 1); 0: on every use
+    int slowCall;                 // TksSimCall that takes slowCallMs before it answers
+    int slowCallMs;
+    int loseDeviceAfterFrames;    // the device is lost after writing N frames of a stream; 0: never
+    int deviceBackAfterMs;        // a lost device answers discovery again after M ms; 0: never
+    int stallAfterFrames;         // after N frames of a stream the writer stalls...
+    int stallMs;                  // ...this long, then writes the frames it owes in a burst
+    int splitFrame;               // sequence number of one frame written as two writes; 0: none
+    int splitFrameBytes;          // bytes of its first write (1 to 35)
 };
 
 // One frame as the device wrote it, with the moment of the write.
@@ -68,6 +77,8 @@ struct TksSimStats {
     LONG streaming;               // the device thread is writing
     LONG readerConnected;         // a client holds the pipe
     LONG framesWrittenShort;      // written on purpose with fewer bytes
+    LONG framesSkipped;           // never produced: the device fell behind its rate
+    LONG deviceLost;              // the device has gone since the last discovery
 };
 
 extern "C" {

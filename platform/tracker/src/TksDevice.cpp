@@ -18,6 +18,7 @@ TksDevice::TksDevice()
       m_stationMap(1),
       m_metric(0),
       m_sequence(0),
+      m_lostTick(0),
       m_lastCode(QX_ERR_NONE),
       m_lastText(kOk)
 {
@@ -45,13 +46,19 @@ bool TksDevice::Admit(TksSimCall call, bool needsConnection)
 {
     TksSimScenario s;
     TksScenarioCurrent(&s);
-    if (s.failCall == call) {
+    const int use = TksScenarioCountUse(call);
+    if (s.slowCall == call && s.slowCallMs > 0)
+        ::Sleep(static_cast<DWORD>(s.slowCallMs));
+    if (s.failCall == call && (s.failCallUse == 0 || s.failCallUse == use)) {
         std::wstring text = s.failText[0] != L'\0'
             ? std::wstring(s.failText)
             : TksWide(std::string(TksSimCallName(call)) + " failed (simulated)");
         Fail(s.failCode, text);
         return false;
     }
+    // A device that went away has dropped its connection with it.
+    if (::InterlockedCompareExchange(&m_lostTick, 0, 0) != 0)
+        m_bConnected = false;
     if (needsConnection && !m_bConnected) {
         Fail(TKS_ERR_NOT_CONNECTED, L"Device not connected");
         return false;
@@ -74,6 +81,20 @@ eQxCommType TksDevice::DiscoverCnx(int mode)
     TksSimScenario s;
     TksScenarioCurrent(&s);
     const int attempt = TksScenarioCountDiscovery();
+    const LONG lostTick = ::InterlockedCompareExchange(&m_lostTick, 0, 0);
+    if (lostTick != 0) {
+        const bool back = s.deviceBackAfterMs > 0 &&
+                          ::GetTickCount() - static_cast<DWORD>(lostTick) >= static_cast<DWORD>(s.deviceBackAfterMs);
+        if (!back) {
+            Fail(QX_ERR_FAILED, L"No tracker found");
+            return QX_COMM_NONE_FOUND;
+        }
+        // Back again: whatever ran before is gone with the old connection.
+        m_stream.Stop();
+        m_pipe.Close();
+        ::InterlockedExchange(&m_lostTick, 0);
+        ::InterlockedExchange(&TksStats().deviceLost, 0);
+    }
     if (!s.present || attempt <= s.absentDiscoveries) {
         Fail(QX_ERR_FAILED, L"No tracker found");
         return QX_COMM_NONE_FOUND;
@@ -203,10 +224,18 @@ int TksDevice::StartContPno(HWND notify)
     if (!TksFrameLogRestart(s.frameLogCapacity))
         return Fail(TKS_ERR_STREAM, L"No memory for the frame log");
 
-    m_stream.SetShortFrame(static_cast<DWORD>(s.shortFrame), static_cast<DWORD>(s.shortFrameBytes));
+    TksStreamThread::Faults faults;
+    faults.shortFrame = static_cast<DWORD>(s.shortFrame);
+    faults.shortFrameBytes = static_cast<DWORD>(s.shortFrameBytes);
+    faults.splitFrame = static_cast<DWORD>(s.splitFrame);
+    faults.splitFrameBytes = static_cast<DWORD>(s.splitFrameBytes);
+    faults.loseAfterFrames = s.loseDeviceAfterFrames;
+    faults.stallAfterFrames = s.stallAfterFrames;
+    faults.stallMs = s.stallMs;
+    m_stream.SetFaults(faults);
     DWORD error = 0;
     if (!m_stream.Start(m_pipe.IsOpen() ? &m_pipe : nullptr, source, s.framesPerSecond,
-                        &m_sequence, &m_metric, &error))
+                        &m_sequence, &m_metric, &m_lostTick, &error))
         return Fail(TKS_ERR_STREAM, L"Cannot start the device thread: error " + std::to_wstring(error));
     return 1;
 }

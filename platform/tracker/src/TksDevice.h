@@ -63,6 +63,7 @@ private:
     eQxStylusMode m_stylusMode[TKSSIM_STATIONS];
     char m_whoAmI[256];
     DWORD m_sequence;
+    volatile LONG m_lostTick;  // when the device went; 0 while it is there
 
     eQxErrCode m_lastCode;
     std::wstring m_lastText;

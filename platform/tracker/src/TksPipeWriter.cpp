@@ -199,6 +199,49 @@ TksPipeWriter::Outcome TksPipeWriter::Write(const unsigned char frame[FrameBytes
     return NoReader;
 }
 
+bool TksPipeWriter::WaitForWrite(DWORD timeoutMs)
+{
+    if (!m_bWritePending)
+        return true;
+    ::WaitForSingleObject(m_writeEvent.Get(), timeoutMs);
+    Poll();
+    return !m_bWritePending;
+}
+
+// A write that must be in the pipe before the next one starts.
+bool TksPipeWriter::WriteWhole(const unsigned char* bytes, DWORD count)
+{
+    memset(&m_writeOv, 0, sizeof(m_writeOv));
+    m_writeOv.hEvent = m_writeEvent.Get();
+    ::ResetEvent(m_writeEvent.Get());
+    if (!::WriteFile(m_pipe.Get(), bytes, count, nullptr, &m_writeOv) &&
+        ::GetLastError() != ERROR_IO_PENDING)
+        return false;
+    if (::WaitForSingleObject(m_writeEvent.Get(), 1000) != WAIT_OBJECT_0)
+        ::CancelIoEx(m_pipe.Get(), &m_writeOv);
+    DWORD written = 0;
+    return ::GetOverlappedResult(m_pipe.Get(), &m_writeOv, &written, TRUE) && written == count;
+}
+
+TksPipeWriter::Outcome TksPipeWriter::WriteSplit(const unsigned char frame[FrameBytes], LONGLONG qpc,
+                                                 DWORD firstBytes)
+{
+    if (!m_pipe.IsValid() || !m_bConnected)
+        return NoReader;
+    if (!WaitForWrite(1000))
+        return Full;
+    memcpy(m_pending, frame, FrameBytes);
+    const bool logged = TksFrameLogAppend(m_pending, qpc);
+    if (WriteWhole(m_pending, firstBytes) &&
+        WriteWhole(m_pending + firstBytes, FrameBytes - firstBytes)) {
+        ::InterlockedIncrement(&TksStats().framesWritten);
+        return Sent;
+    }
+    if (logged)
+        TksFrameLogRemoveLast();
+    return NoReader;
+}
+
 void TksPipeWriter::CancelWrite()
 {
     if (!m_bWritePending)

@@ -25,6 +25,12 @@ public:
     // One frame as one write; Sent means the write is done or in flight.
     // bytes below FrameBytes writes a torn frame on purpose (fault injection).
     Outcome Write(const unsigned char frame[FrameBytes], LONGLONG qpc, DWORD bytes = FrameBytes);
+    // One frame as two writes, the second once the first is in the pipe
+    // (fault injection: a frame that arrives in parts).
+    Outcome WriteSplit(const unsigned char frame[FrameBytes], LONGLONG qpc, DWORD firstBytes);
+    // Waits until the write in flight, if any, has completed; false when it
+    // is still in flight after timeoutMs.
+    bool WaitForWrite(DWORD timeoutMs);
     // Cancels the write in flight and waits for it to end; the frame counts
     // as dropped unless it still got through.
     void CancelWrite();
@@ -41,6 +47,7 @@ private:
     void Connected();
     void ReaderGone();
     void WriteDone(bool ok, DWORD bytes, LONG* droppedCounter);
+    bool WriteWhole(const unsigned char* bytes, DWORD count);
 
     TksHandle m_pipe;
     TksHandle m_connectEvent;

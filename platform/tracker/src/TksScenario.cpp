@@ -13,6 +13,7 @@ TksCriticalSection g_lock;
 TksSimScenario g_scenario;
 bool g_ready = false;
 int g_discoveries = 0;
+int g_uses[TKSSIM_CALL_COUNT];
 
 const char* const g_callNames[TKSSIM_CALL_COUNT] = {
     "None",
@@ -208,6 +209,24 @@ ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string
         return ParseInt(value, 0, 0x7FFFFFFF, &s->shortFrame) ? Applied : BadValue;
     if (key == "shortFrameBytes")
         return ParseInt(value, 1, 35, &s->shortFrameBytes) ? Applied : BadValue;
+    if (key == "failCallUse")
+        return ParseInt(value, 0, 0x7FFFFFFF, &s->failCallUse) ? Applied : BadValue;
+    if (key == "slowCall")
+        return ParseCall(value, &s->slowCall) ? Applied : BadValue;
+    if (key == "slowCallMs")
+        return ParseInt(value, 0, 600000, &s->slowCallMs) ? Applied : BadValue;
+    if (key == "loseDeviceAfterFrames")
+        return ParseInt(value, 0, 0x7FFFFFFF, &s->loseDeviceAfterFrames) ? Applied : BadValue;
+    if (key == "deviceBackAfterMs")
+        return ParseInt(value, 0, 3600000, &s->deviceBackAfterMs) ? Applied : BadValue;
+    if (key == "stallAfterFrames")
+        return ParseInt(value, 0, 0x7FFFFFFF, &s->stallAfterFrames) ? Applied : BadValue;
+    if (key == "stallMs")
+        return ParseInt(value, 0, 600000, &s->stallMs) ? Applied : BadValue;
+    if (key == "splitFrame")
+        return ParseInt(value, 0, 0x7FFFFFFF, &s->splitFrame) ? Applied : BadValue;
+    if (key == "splitFrameBytes")
+        return ParseInt(value, 1, 35, &s->splitFrameBytes) ? Applied : BadValue;
     if (key == "frameLogCapacity")
         return ParseInt(value, 0, 1 << 24, &s->frameLogCapacity) ? Applied : BadValue;
     return UnknownKey;
@@ -265,6 +284,8 @@ void TksScenarioDefaults(TksSimScenario* s)
     s->frameLogCapacity = 1 << 16;
     s->shortFrame = 0;
     s->shortFrameBytes = 20;
+    s->slowCall = TKSSIM_CALL_NONE;
+    s->splitFrameBytes = 20;
 }
 
 void TksScenarioCurrent(TksSimScenario* scenario)
@@ -284,6 +305,7 @@ void TksScenarioReplace(const TksSimScenario& scenario)
     g_scenario.exportPipeName[sizeof(g_scenario.exportPipeName) / sizeof(wchar_t) - 1] = L'\0';
     g_ready = true;
     g_discoveries = 0;
+    memset(g_uses, 0, sizeof(g_uses));
 }
 
 int TksScenarioCountDiscovery()
@@ -291,6 +313,15 @@ int TksScenarioCountDiscovery()
     TksLock lock(g_lock);
     EnsureReady();
     return ++g_discoveries;
+}
+
+int TksScenarioCountUse(int call)
+{
+    if (call < 0 || call >= TKSSIM_CALL_COUNT)
+        return 0;
+    TksLock lock(g_lock);
+    EnsureReady();
+    return ++g_uses[call];
 }
 
 bool TksScenarioLoadFile(const wchar_t* path, TksSimScenario* scenario, std::wstring* error)

@@ -13,6 +13,9 @@ void TksScenarioReplace(const TksSimScenario& scenario);
 // Counts one discovery and returns how many there were since the scenario was
 // set, this one included.
 int TksScenarioCountDiscovery();
+// Counts one use of a call and returns how many there were since the
+// scenario was set, this one included.
+int TksScenarioCountUse(int call);
 
 bool TksScenarioLoadFile(const wchar_t* path, TksSimScenario* scenario, std::wstring* error);
 

@@ -24,11 +24,13 @@ void TksStatsSnapshot(TksSimStats* out)
     out->streaming = Read(&g_stats.streaming);
     out->readerConnected = Read(&g_stats.readerConnected);
     out->framesWrittenShort = Read(&g_stats.framesWrittenShort);
+    out->framesSkipped = Read(&g_stats.framesSkipped);
+    out->deviceLost = Read(&g_stats.deviceLost);
 }
 
 void TksStatsReset()
 {
-    // The two state flags describe the device as it is now, not a history:
+    // The state flags describe the device as it is now, not a history:
     // they survive a reset.
     ::InterlockedExchange(&g_stats.discoveries, 0);
     ::InterlockedExchange(&g_stats.framesGenerated, 0);
@@ -36,4 +38,5 @@ void TksStatsReset()
     ::InterlockedExchange(&g_stats.framesDroppedNoReader, 0);
     ::InterlockedExchange(&g_stats.framesDroppedFull, 0);
     ::InterlockedExchange(&g_stats.framesWrittenShort, 0);
+    ::InterlockedExchange(&g_stats.framesSkipped, 0);
 }

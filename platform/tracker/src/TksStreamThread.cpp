@@ -37,7 +37,8 @@ TksStreamThread::~TksStreamThread()
 }
 
 bool TksStreamThread::Start(TksPipeWriter* writer, TksMotionSource& source, double framesPerSecond,
-                            DWORD* sequence, volatile LONG* metric, DWORD* error)
+                            DWORD* sequence, volatile LONG* metric, volatile LONG* lost,
+                            DWORD* error)
 {
     Stop();
     m_pWriter = writer;
@@ -45,6 +46,7 @@ bool TksStreamThread::Start(TksPipeWriter* writer, TksMotionSource& source, doub
     m_dPeriod = static_cast<double>(TksQpcFrequency()) / framesPerSecond;
     m_pSequence = sequence;
     m_pMetric = metric;
+    m_pLost = lost;
 
     m_stop.Attach(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     m_done.Attach(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -138,12 +140,22 @@ void TksStreamThread::Idle()
 void TksStreamThread::Run()
 {
     double due = static_cast<double>(TksQpcNow());
+    int emitted = 0;
+    // After a stall the frames the device owes go out back to back, without
+    // pacing and without dropping, until the schedule is met again.
+    bool owed = false;
     for (;;) {
-        if (!WaitUntil(static_cast<LONGLONG>(due)))
+        if (owed ? ::WaitForSingleObject(m_stop.Get(), 0) == WAIT_OBJECT_0
+                 : !WaitUntil(static_cast<LONGLONG>(due)))
             break;
         const double now = static_cast<double>(TksQpcNow());
-        if (now - due > kMaxLagFrames * m_dPeriod)
+        if (owed) {
+            owed = now - due > m_dPeriod;
+        } else if (now - due > kMaxLagFrames * m_dPeriod) {
+            ::InterlockedExchangeAdd(&TksStats().framesSkipped,
+                                     static_cast<LONG>((now - due) / m_dPeriod));
             due = now;
+        }
         due += m_dPeriod;
 
         TksSample sample;
@@ -151,7 +163,19 @@ void TksStreamThread::Run()
             Idle();
             break;
         }
-        Emit(sample);
+        Emit(sample, owed);
+        ++emitted;
+        if (emitted == m_faults.loseAfterFrames) {
+            LoseDevice();
+            Idle();
+            break;
+        }
+        if (emitted == m_faults.stallAfterFrames && m_faults.stallMs > 0) {
+            if (::WaitForSingleObject(m_stop.Get(), static_cast<DWORD>(m_faults.stallMs)) ==
+                WAIT_OBJECT_0)
+                break;
+            owed = true;
+        }
     }
     if (m_pWriter != nullptr) {
         m_pWriter->CancelWrite();
@@ -159,7 +183,19 @@ void TksStreamThread::Run()
     }
 }
 
-void TksStreamThread::Emit(const TksSample& sample)
+// The device is switched off or its cable pulled: the pipe's server end
+// goes, and the device answers nothing until it is discovered again.
+void TksStreamThread::LoseDevice()
+{
+    if (m_pWriter != nullptr) {
+        m_pWriter->CancelWrite();
+        m_pWriter->Close();
+    }
+    ::InterlockedExchange(m_pLost, static_cast<LONG>(::GetTickCount() | 1));
+    ::InterlockedExchange(&TksStats().deviceLost, 1);
+}
+
+void TksStreamThread::Emit(const TksSample& sample, bool owed)
 {
     const float scale = ::InterlockedCompareExchange(m_pMetric, 0, 0) != 0 ? 2.54f : 1.0f;
     unsigned char frame[TksPipeWriter::FrameBytes];
@@ -180,9 +216,16 @@ void TksStreamThread::Emit(const TksSample& sample)
         ::InterlockedIncrement(&TksStats().framesDroppedNoReader);
         return;
     }
-    const DWORD bytes =
-        sequence == m_shortFrame ? m_shortFrameBytes : static_cast<DWORD>(TksPipeWriter::FrameBytes);
-    switch (m_pWriter->Write(frame, qpc, bytes)) {
+    const DWORD bytes = sequence == m_faults.shortFrame
+                            ? m_faults.shortFrameBytes
+                            : static_cast<DWORD>(TksPipeWriter::FrameBytes);
+    if (owed)
+        m_pWriter->WaitForWrite(1000);
+    const TksPipeWriter::Outcome outcome =
+        sequence == m_faults.splitFrame
+            ? m_pWriter->WriteSplit(frame, qpc, m_faults.splitFrameBytes)
+            : m_pWriter->Write(frame, qpc, bytes);
+    switch (outcome) {
     case TksPipeWriter::Sent:
         break;
     case TksPipeWriter::NoReader:

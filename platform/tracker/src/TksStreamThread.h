@@ -12,16 +12,23 @@ public:
     TksStreamThread();
     ~TksStreamThread();
 
+    // What the device does wrong on purpose during the next stream.
+    struct Faults {
+        DWORD shortFrame = 0;       // sequence number written with shortFrameBytes only
+        DWORD shortFrameBytes = 0;
+        DWORD splitFrame = 0;       // sequence number written as two writes
+        DWORD splitFrameBytes = 0;  // bytes of the first of them
+        int loseAfterFrames = 0;    // the device goes after this many frames
+        int stallAfterFrames = 0;   // the writer stalls after this many frames...
+        int stallMs = 0;            // ...this long, then bursts what it owes
+    };
+    void SetFaults(const Faults& faults) { m_faults = faults; }
+
     // writer may be closed: frames then count as dropped for want of a
-    // reader. sequence and metric live in the device and outlast streams.
-    // The frame with this sequence number goes out with only `bytes` bytes.
-    void SetShortFrame(DWORD sequence, DWORD bytes)
-    {
-        m_shortFrame = sequence;
-        m_shortFrameBytes = bytes;
-    }
+    // reader. sequence, metric and lost live in the device and outlast
+    // streams; lost receives the tick count (never 0) when the device goes.
     bool Start(TksPipeWriter* writer, TksMotionSource& source, double framesPerSecond,
-               DWORD* sequence, volatile LONG* metric, DWORD* error);
+               DWORD* sequence, volatile LONG* metric, volatile LONG* lost, DWORD* error);
     // Returns once the thread has cancelled its pipe I/O and left this
     // object for good. It does not wait for the thread's exit as such: that
     // needs the loader lock, which a caller in DllMain holds.
@@ -34,7 +41,8 @@ private:
 
     static DWORD WINAPI ThreadProc(void* param);
     void Run();
-    void Emit(const TksSample& sample);
+    void Emit(const TksSample& sample, bool owed);
+    void LoseDevice();
     bool WaitUntil(LONGLONG due);
     void Idle();
 
@@ -47,6 +55,6 @@ private:
     double m_dPeriod;   // counter ticks per frame
     DWORD* m_pSequence;
     volatile LONG* m_pMetric;
-    DWORD m_shortFrame = 0;
-    DWORD m_shortFrameBytes = 0;
+    volatile LONG* m_pLost = nullptr;
+    Faults m_faults;
 };

@@ -27,7 +27,16 @@ TEST_F(ScenarioFileTest, ReadsEveryKeyOverTheDefaults)
                   "pressEvery = 60\n"
                   "pressFrames = 6\n"
                   "pipeBufferBytes = 720\n"
-                  "frameLogCapacity = 100\n");
+                  "frameLogCapacity = 100\n"
+                  "failCallUse = 2\n"
+                  "slowCall = StopContPno\n"
+                  "slowCallMs = 5000\n"
+                  "loseDeviceAfterFrames = 500\n"
+                  "deviceBackAfterMs = 2000\n"
+                  "stallAfterFrames = 100\n"
+                  "stallMs = 800\n"
+                  "splitFrame = 7\n"
+                  "splitFrameBytes = 16\n");
     TksSimScenario s;
     wchar_t error[512] = L"unchanged";
     ASSERT_TRUE(TksSim_LoadScenarioFile(file.Path().c_str(), &s, error, 512)) << Narrow(error);
@@ -54,6 +63,15 @@ TEST_F(ScenarioFileTest, ReadsEveryKeyOverTheDefaults)
     EXPECT_EQ(6, s.pressFrames);
     EXPECT_EQ(720ul, s.pipeBufferBytes);
     EXPECT_EQ(100, s.frameLogCapacity);
+    EXPECT_EQ(2, s.failCallUse);
+    EXPECT_EQ(TKSSIM_CALL_StopContPno, s.slowCall);
+    EXPECT_EQ(5000, s.slowCallMs);
+    EXPECT_EQ(500, s.loseDeviceAfterFrames);
+    EXPECT_EQ(2000, s.deviceBackAfterMs);
+    EXPECT_EQ(100, s.stallAfterFrames);
+    EXPECT_EQ(800, s.stallMs);
+    EXPECT_EQ(7, s.splitFrame);
+    EXPECT_EQ(16, s.splitFrameBytes);
 }
 
 TEST_F(ScenarioFileTest, EmptyFileGivesTheDefaults)

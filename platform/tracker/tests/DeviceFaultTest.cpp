@@ -1,0 +1,151 @@
+// Faults of real devices that a scenario can bring on: a device that goes
+// and comes back, a writer that stalls and then bursts, a frame in two
+// writes, a slow call, a call that fails on one use only, and a device that
+// cannot keep its rate.
+#include "TrackerTestSupport.h"
+
+namespace {
+
+class DeviceFaultTest : public SimTest {
+protected:
+    // A connected device streaming into the export pipe, with a reader.
+    std::unique_ptr<CTKSdev> Stream(const TksSimScenario& s, PipeClient& reader)
+    {
+        Use(s);
+        std::unique_ptr<CTKSdev> dev = Connected();
+        EXPECT_TRUE(dev->StartPipeExport(kPipeName));
+        EXPECT_TRUE(reader.Open());
+        EXPECT_TRUE(dev->StartContPno(nullptr));
+        return dev;
+    }
+};
+
+TEST_F(DeviceFaultTest, ALostDeviceClosesThePipeAnswersNotConnectedAndComesBack)
+{
+    TksSimScenario s = Defaults();
+    s.framesPerSecond = 500;
+    s.pathFrames = 0;
+    s.loseDeviceAfterFrames = 20;
+    s.deviceBackAfterMs = 1500;
+    PipeClient reader;
+    std::unique_ptr<CTKSdev> dev = Stream(s, reader);
+
+    unsigned char bytes[36];
+    for (int frame = 1; frame <= 20; ++frame)
+        ASSERT_TRUE(reader.Read(bytes, 1000)) << "every frame before the loss: " << frame;
+    EXPECT_FALSE(reader.Read(bytes, 1000)) << "then the pipe breaks";
+    ASSERT_TRUE(WaitUntil([] { return Stats().deviceLost == 1; }, 2000));
+
+    float v[3];
+    EXPECT_FALSE(dev->GetSHemisphere(1, v));
+    EXPECT_EQ(dev->GetLastResult(), 0x20000002u);
+    EXPECT_FALSE(dev->StopContPno());
+    EXPECT_EQ(dev->DiscoverCnx(1), QX_COMM_NONE_FOUND) << "gone until it is back";
+
+    ASSERT_TRUE(WaitUntil([&] { return dev->DiscoverCnx(1) != QX_COMM_NONE_FOUND; }, 3000));
+    EXPECT_EQ(Stats().deviceLost, 0);
+    EXPECT_TRUE(dev->GetSHemisphere(1, v));
+    // A new export and stream work as on a fresh connection.
+    reader.Close();
+    EXPECT_TRUE(dev->StartPipeExport(kPipeName));
+    EXPECT_TRUE(reader.Open());
+    EXPECT_TRUE(dev->StartContPno(nullptr));
+    EXPECT_TRUE(reader.Read(bytes, 1000));
+    EXPECT_TRUE(dev->StopContPno());
+}
+
+TEST_F(DeviceFaultTest, AStalledWriterBurstsWhatItOwesWithoutDroppingIt)
+{
+    TksSimScenario s = Defaults();
+    s.framesPerSecond = 200;
+    s.pathFrames = 200;
+    s.stallAfterFrames = 50;
+    s.stallMs = 700;
+    PipeClient reader;
+    std::unique_ptr<CTKSdev> dev = Stream(s, reader);
+
+    unsigned char bytes[36];
+    DWORD previous = 0;
+    DWORD longestGapMs = 0;
+    DWORD last = GetTickCount();
+    int frames = 0;
+    while (frames < 200 && reader.Read(bytes, 2000)) {
+        const Frame f = DecodeFrame(bytes);
+        EXPECT_EQ(f.sequence, previous + 1) << "no frame is dropped by the burst";
+        previous = f.sequence;
+        const DWORD now = GetTickCount();
+        if (now - last > longestGapMs)
+            longestGapMs = now - last;
+        last = now;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 200);
+    EXPECT_GE(longestGapMs, 500u) << "the stall is longer than a reader's wait";
+    EXPECT_EQ(Stats().framesSkipped, 0);
+    EXPECT_EQ(Stats().framesWritten, 200);
+}
+
+TEST_F(DeviceFaultTest, ASplitFrameArrivesAsTwoWritesThatMakeOneFrame)
+{
+    TksSimScenario s = Defaults();
+    s.framesPerSecond = 50;
+    s.pathFrames = 10;
+    s.splitFrame = 5;
+    s.splitFrameBytes = 20;
+    PipeClient reader;
+    std::unique_ptr<CTKSdev> dev = Stream(s, reader);
+
+    std::vector<DWORD> counts;
+    unsigned char bytes[36];
+    DWORD got = 0;
+    while (counts.size() < 11) {
+        reader.Read(bytes, 1000, &got);
+        if (got == 0)
+            break;
+        counts.push_back(got);
+    }
+    // Read as they come, the split frame shows as its two parts.
+    const std::vector<DWORD> expected = {36, 36, 36, 36, 20, 16, 36, 36, 36, 36, 36};
+    EXPECT_EQ(counts, expected);
+    EXPECT_TRUE(WaitUntil([] { return Stats().framesWritten == 10; }, 2000))
+        << "the two parts are one frame written";
+}
+
+TEST_F(DeviceFaultTest, ASlowCallTakesItsTimeAndACallFailsOnItsNthUseOnly)
+{
+    TksSimScenario s = Defaults();
+    s.slowCall = TKSSIM_CALL_StopContPno;
+    s.slowCallMs = 300;
+    s.failCall = TKSSIM_CALL_SetSHemisphere;
+    s.failCallUse = 2;
+    Use(s);
+    std::unique_ptr<CTKSdev> dev = Connected();
+
+    const float v[3] = {0, 0, 1};
+    EXPECT_TRUE(dev->SetSHemisphere(1, v));
+    EXPECT_FALSE(dev->SetSHemisphere(1, v));
+    EXPECT_TRUE(dev->SetSHemisphere(1, v));
+
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(dev->StopContPno());
+    EXPECT_GE(GetTickCount() - start, 250u);
+}
+
+TEST_F(DeviceFaultTest, FramesTheDeviceCouldNotProduceInTimeAreCounted)
+{
+    TksSimScenario s = Defaults();
+    s.framesPerSecond = 100000;
+    s.pathFrames = 20000;
+    s.frameLogCapacity = 0;
+    PipeClient reader;
+    std::unique_ptr<CTKSdev> dev = Stream(s, reader);
+    unsigned char bytes[36];
+    while (reader.Read(bytes, 500)) {
+    }
+    ASSERT_TRUE(WaitUntil([] { return Stats().streaming == 0; }, 20000));
+    const TksSimStats st = Stats();
+    EXPECT_EQ(st.framesGenerated, 20000);
+    EXPECT_GT(st.framesSkipped, 0) << "no device of ours writes 100000 frames a second";
+}
+
+}  // namespace
