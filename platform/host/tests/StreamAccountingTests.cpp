@@ -1,6 +1,10 @@
 // Pairing what the host received with what the tracker wrote.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
+#include <limits>
+
 #include "CStreamAccounting.h"
 
 namespace {
@@ -80,6 +84,58 @@ TEST(StreamAccounting, ARayThatIsNoFrameIsStrayAndTheButtonMustMatch)
     EXPECT_EQ(report.strayRays, 2);
     EXPECT_EQ(report.lost, 1);
     EXPECT_EQ(report.framesRead, 2);
+}
+
+// A digitizer switched on and off: frames written while it was off, and
+// frames still in the pipe when it went off, are not lost; a gap inside an
+// interval is.
+TEST(StreamAccounting, OnlyFramesPassedOverWhileEnabledAreLost)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    const LONGLONG ms = f.QuadPart / 1000;
+    std::vector<CStreamFrame> frames;
+    for (int n = 0; n < 10; ++n)
+        frames.push_back(Frame(n, (100 + n) * ms));
+    const LONGLONG open = LLONG_MAX;
+
+    const struct {
+        const char* name;
+        std::vector<int> delivered;
+        std::vector<CEnabledInterval> enabled;
+        long lost, whileEnabled;
+    } cases[] = {
+        {"never enabled", {}, {}, 0, 0},
+        {"switched off with frames in the pipe", {0, 1}, {{0, 104 * ms, true}}, 0, 4},
+        {"off, then on again", {0, 1, 6, 7, 8, 9},
+         {{0, 103 * ms, true}, {106 * ms, open, false}}, 0, 7},
+        {"a gap inside an interval", {0, 1, 3}, {{0, 104 * ms, true}}, 1, 4},
+        {"still enabled: nothing excuses the tail", {0, 1}, {{0, open, false}}, 8, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CHostRay> rays;
+        for (int n : c.delivered)
+            rays.push_back(RayOf(frames[static_cast<size_t>(n)], (100 + n) * ms + ms / 2));
+        const CStreamReport report = AccountStream(frames, rays, c.enabled);
+        EXPECT_EQ(report.lost, c.lost);
+        EXPECT_EQ(report.framesWhileEnabled, c.whileEnabled);
+        EXPECT_EQ(report.strayRays, 0);
+    }
+}
+
+// Values that are not numbers reach the host as they are; a NaN equals no
+// value, itself included, so rays are matched by bits.
+TEST(StreamAccounting, FramesWithNaNMatchTheirRays)
+{
+    std::vector<CStreamFrame> frames = {Frame(0, 10), Frame(1, 20), Frame(2, 30)};
+    frames[1].pos[1] = std::numeric_limits<float>::quiet_NaN();
+    frames[2].ori[0] = -std::numeric_limits<float>::quiet_NaN();
+    const CStreamReport report = AccountStream(
+        frames, {RayOf(frames[0], 15), RayOf(frames[1], 25), RayOf(frames[2], 35)}, 0, 100);
+    EXPECT_EQ(report.delivered, 3);
+    EXPECT_EQ(report.strayRays, 0);
+    EXPECT_EQ(report.lost, 0);
 }
 
 TEST(StreamAccounting, PercentilesOfTheLatency)

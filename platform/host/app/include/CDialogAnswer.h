@@ -46,7 +46,8 @@ public:
 
     // Text form, steps separated by commas: "radio:ID", "click:ID" (ID may be
     // ok, cancel, yes, no, retry, abort, ignore), "escape", "close",
-    // "wait:MS", "read:ID". Example: "radio:1002,click:ok".
+    // "wait:MS", "read:ID"; a button's name alone ("cancel") clicks it.
+    // Example: "radio:1002,click:ok".
     static bool Parse(const wchar_t* steps, CDialogAnswer& answer, std::wstring& error);
 
 private:

@@ -13,7 +13,6 @@ public:
 
 protected:
     void OnLoaded() override;
-    void OnEnabled() override;
     void OnTick() override;
     void OnBeforeDisable() override;
     void OnUnloaded() override;
@@ -21,7 +20,7 @@ protected:
 
 private:
     CTrackerStatistics m_tracker;
-    LONGLONG m_enabledQpc = 0;
     CStreamReport m_report;
     TksSimStats m_stats = {};
+    DWORD m_streamEndedTick = 0;
 };

@@ -44,6 +44,7 @@ public:
     // loaded; the message is also kept in LastError().
     bool LoadPlugIn(const wchar_t* path, std::wstring& error);
     void SetDigitizerEnabled(bool enable);
+    bool IsDigitizerEnabled() const { return m_digitizerEnabled; }
     void UnloadPlugIn();
 
     // Runs a command of the loaded plug-in, found by its English or local

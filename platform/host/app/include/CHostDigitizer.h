@@ -16,6 +16,14 @@ struct CHostRay {
     DWORD threadId = 0;
 };
 
+// A stretch of time in which the digitizer was enabled, in performance
+// counter ticks; an interval still open ends at the largest value.
+struct CEnabledInterval {
+    LONGLONG fromQpc;
+    LONGLONG untilQpc;
+    bool switchedOff;  // ended by a disable, not still running
+};
+
 struct CHostRayCounts {
     long rays = 0;
     long flagOne = 0;
@@ -48,6 +56,7 @@ public:
     size_t TakeNewPickedPoints(std::vector<ON_3dPoint>& points, long& firstNumber);
 
     CHostRayCounts Counts() const;
+    std::vector<CEnabledInterval> EnabledIntervals() const;
     std::vector<CHostRay> Rays() const;
     std::vector<ON_3dPoint> PickedPoints() const;
     // The thread that delivered the latest ray; 0 before the first.
@@ -71,6 +80,7 @@ private:
     CHostRay m_latest = {};
     unsigned int m_lastFlag = 0;
     bool m_enabled = false;
+    std::vector<CEnabledInterval> m_enabledIntervals;
     DWORD m_threadId = 0;
     size_t m_delivered = 0;
     HWND m_notifyWindow = nullptr;

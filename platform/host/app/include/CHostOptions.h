@@ -16,6 +16,8 @@ struct CHostOptions {
     // ray path never allocates. Beyond it rays are still counted.
     size_t rayCapacity = 100000;
     size_t pickCapacity = 10000;
+    // A host busy in its ray hand-off: each ray takes this long to hand over.
+    DWORD rayDelayMs = 0;
     // How long a dialog may stay open without a scripted answer.
     DWORD dialogTimeoutMs = 5000;
 };

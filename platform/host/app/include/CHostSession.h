@@ -1,7 +1,9 @@
 // One run of the host application from the command line:
 //   HostApp.exe [--plugin PATH] [--seconds N] [--no-enable] [--answer STEPS ...]
 //               [--traces] [--profile-root KEY] [--dialog-timeout MS]
-//               [--points FILE] [--snapshot FILE.png]
+//               [--points FILE] [--snapshot FILE.png] [--ray-delay MS]
+//               [--toggle MIN,MAX] [--command NAME@SECONDS ...] [--cycles N]
+//               [--keep-rays N]
 // It loads the plug-in, enables the digitizer, pumps messages for the time
 // asked while printing picked points, then disables, unloads and prints a
 // summary; at the end it writes the picked points and a picture of the
@@ -25,6 +27,16 @@ struct CHostSessionArgs {
     std::vector<CDialogAnswer> answers;
     std::wstring pointsPath;    // empty: no points file
     std::wstring snapshotPath;  // empty: no picture
+    DWORD rayDelayMs = 0;       // the host's ray hand-off takes this long: a slow host
+    DWORD toggleMinMs = 0;      // 0: the digitizer stays as it is; else it is switched
+    DWORD toggleMaxMs = 0;      // off and on at random moments this far apart
+    struct TimedCommand {
+        std::wstring name;
+        DWORD atMs;
+    };
+    std::vector<TimedCommand> commands;  // run by name at a moment of each cycle
+    int cycles = 1;             // load-to-unload cycles in this one process
+    size_t keepRays = 0;        // 0: the host's default number of rays kept
 
     // False with error set for a command line that cannot be used.
     static bool Parse(int argc, wchar_t** argv, CHostSessionArgs& args, std::wstring& error);
@@ -62,6 +74,9 @@ protected:
 
 private:
     static CHostOptions OptionsFor(const CHostSessionArgs& args);
+    // One load-to-unload cycle; exitOk or the code that ends the run.
+    int RunCycle(bool last);
+    void Pump();
     std::wstring PlugInPath() const;
     // The points and picture asked for; false when one could not be written.
     bool SaveOutputs();
@@ -71,4 +86,6 @@ private:
     CHostSessionArgs m_args;
     CHostApplication m_app;
     bool m_endRequested = false;
+    DWORD m_lastUnloadMs = 0;
+    bool m_outputsSaved = true;
 };

@@ -24,7 +24,7 @@ struct CStreamReport {
     long framesRead = 0;          // frames taken out of it, through the last delivered one
     long framesWhileEnabled = 0;  // written while the host had the digitizer enabled
     long delivered = 0;           // rays that are frames of the log
-    long lost = 0;                // written while enabled, never delivered
+    long lost = 0;                // written while enabled, passed over by the reader
     long strayRays = 0;           // rays that match no frame at all
     std::vector<double> latencyUs;  // write to hand-off, per delivered frame
 
@@ -37,6 +37,11 @@ struct CStreamReport {
 CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
                             const std::vector<CHostRay>& rays, LONGLONG enabledFromQpc,
                             LONGLONG enabledUntilQpc);
+// The same for a digitizer switched on and off: frames written while it was
+// off are never counted as lost.
+CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
+                            const std::vector<CHostRay>& rays,
+                            const std::vector<CEnabledInterval>& enabled);
 
 // Microseconds of the performance counter modulo 2^32: the clock of the
 // frames' header timestamps.

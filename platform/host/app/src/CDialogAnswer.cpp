@@ -46,6 +46,11 @@ bool ParseStep(const std::wstring& step, CDialogAnswer& answer, std::wstring& er
         answer.CloseBox();
         return true;
     }
+    // A button's name alone clicks it: "cancel" is "click:cancel".
+    if (colon == std::wstring::npos && ParseId(verb, id) && !verb.empty() && !iswdigit(verb[0])) {
+        answer.Click(id);
+        return true;
+    }
     if (!ParseId(argument, id)) {
         error = L"bad dialog step \"" + step + L"\"";
         return false;

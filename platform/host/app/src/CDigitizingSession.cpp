@@ -6,6 +6,11 @@
 
 namespace {
 
+const DWORD kDrainMs = 1500;
+// Longer than the reader's read wait, so a frame older than this that the
+// reader has not handed on is lost, not late.
+const LONGLONG kInFlightMs = 1000;
+
 LONGLONG QpcNow()
 {
     LARGE_INTEGER now;
@@ -47,14 +52,22 @@ void CDigitizingSession::OnLoaded()
     }
 }
 
-void CDigitizingSession::OnEnabled()
-{
-    m_enabledQpc = QpcNow();
-}
-
 void CDigitizingSession::OnTick()
 {
-    if (m_tracker.StreamDelivered(App().Digitizer()))
+    if (m_tracker.StreamDelivered(App().Digitizer())) {
+        RequestEnd();
+        return;
+    }
+    // Switched off at the end of the path, the last frame never becomes a
+    // ray: the session ends once the reader has had time to drain the pipe.
+    if (!m_tracker.IsAttached() || m_tracker.Stats().streaming != 0 ||
+        App().IsDigitizerEnabled()) {
+        m_streamEndedTick = 0;
+        return;
+    }
+    if (m_streamEndedTick == 0)
+        m_streamEndedTick = GetTickCount();
+    else if (GetTickCount() - m_streamEndedTick > kDrainMs)
         RequestEnd();
 }
 
@@ -62,7 +75,17 @@ void CDigitizingSession::OnBeforeDisable()
 {
     if (!m_tracker.IsAttached())
         return;
-    m_report = AccountStream(m_tracker.Frames(), App().Digitizer().Rays(), m_enabledQpc, QpcNow());
+    // Frames of the last moments may still be on their way: only those
+    // written a while ago are judged, and for them the digitizer still
+    // enabled excuses nothing.
+    std::vector<CEnabledInterval> enabled = App().Digitizer().EnabledIntervals();
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const LONGLONG judgedUntil = QpcNow() - frequency.QuadPart * kInFlightMs / 1000;
+    for (CEnabledInterval& interval : enabled)
+        if (interval.untilQpc > judgedUntil)
+            interval.untilQpc = judgedUntil;
+    m_report = AccountStream(m_tracker.Frames(), App().Digitizer().Rays(), enabled);
 }
 
 void CDigitizingSession::OnUnloaded()
@@ -103,4 +126,7 @@ void CDigitizingSession::PrintSummary()
         m_report.LatencyPercentileUs(99) / 1000.0);
     if (m_report.strayRays)
         Say(L"Host: %ld rays matched no frame the tracker wrote\n", m_report.strayRays);
+    if (m_stats.framesSkipped)
+        Say(L"Tracker: %ld frames skipped: the device could not keep its rate\n",
+            static_cast<long>(m_stats.framesSkipped));
 }

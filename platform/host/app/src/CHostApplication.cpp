@@ -334,6 +334,8 @@ int CHostApplication::MessageBox(const wchar_t* text, const wchar_t* title, unsi
 
 void CHostApplication::OnRay(CRhinoDigitizerPlugIn*, const ON_3dRay& ray, unsigned int flags)
 {
+    if (m_options.rayDelayMs)
+        Sleep(m_options.rayDelayMs);
     m_digitizer.OnRay(ray, flags);
 }
 

@@ -1,5 +1,7 @@
 #include "CHostDigitizer.h"
 
+#include <limits.h>
+
 CHostDigitizer::CHostDigitizer(size_t rayCapacity, size_t pickCapacity)
     : m_rayCapacity(rayCapacity), m_pickCapacity(pickCapacity)
 {
@@ -52,8 +54,20 @@ void CHostDigitizer::OnRay(const ON_3dRay& ray, unsigned int flags)
 
 void CHostDigitizer::SetEnabled(bool enabled)
 {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
     CCriticalSectionLock lock(m_lock);
+    if (enabled && !m_enabled)
+        m_enabledIntervals.push_back({now.QuadPart, LLONG_MAX, false});
+    else if (!enabled && m_enabled && !m_enabledIntervals.empty())
+        m_enabledIntervals.back() = {m_enabledIntervals.back().fromQpc, now.QuadPart, true};
     m_enabled = enabled;
+}
+
+std::vector<CEnabledInterval> CHostDigitizer::EnabledIntervals() const
+{
+    CCriticalSectionLock lock(m_lock);
+    return m_enabledIntervals;
 }
 
 bool CHostDigitizer::IsEnabled() const
@@ -68,6 +82,12 @@ void CHostDigitizer::SetNotifyWindow(HWND window, UINT message)
     m_notifyWindow = window;
     m_notifyMessage = message;
     m_notifyPending = false;
+    m_enabledIntervals.clear();
+    if (m_enabled) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        m_enabledIntervals.push_back({now.QuadPart, LLONG_MAX, false});
+    }
 }
 
 size_t CHostDigitizer::TakeNewPickedPoints(std::vector<ON_3dPoint>& points, long& firstNumber)
@@ -146,4 +166,10 @@ void CHostDigitizer::Reset()
     m_threadId = 0;
     m_delivered = 0;
     m_notifyPending = false;
+    m_enabledIntervals.clear();
+    if (m_enabled) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        m_enabledIntervals.push_back({now.QuadPart, LLONG_MAX, false});
+    }
 }

@@ -5,12 +5,22 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include <random>
+
 #include "CPointsFile.h"
+#include "CProcessResources.h"
 #include "CWindowSnapshot.h"
 
 namespace {
 
 const DWORD kTickMs = 100;
+
+bool ParseCount(const wchar_t* text, long low, long high, long& value)
+{
+    wchar_t* end = nullptr;
+    value = wcstol(text, &end, 10);
+    return end != text && *end == L'\0' && value >= low && value <= high;
+}
 
 bool EndsWithPng(const std::wstring& path)
 {
@@ -23,9 +33,12 @@ const wchar_t* CHostSessionArgs::Usage()
 {
     return L"usage: HostApp.exe [--plugin PATH] [--seconds N] [--no-enable] [--answer STEPS ...]\n"
            L"                   [--traces] [--profile-root KEY] [--dialog-timeout MS]\n"
-           L"                   [--points FILE] [--snapshot FILE.png]\n"
+           L"                   [--points FILE] [--snapshot FILE.png] [--ray-delay MS]\n"
+           L"                   [--toggle MIN,MAX] [--command NAME@SECONDS ...] [--cycles N]\n"
+           L"                   [--keep-rays N]\n"
            L"  STEPS: dialog steps separated by commas, one --answer per dialog in order:\n"
-           L"        radio:ID click:ID|ok|cancel|yes|no escape close wait:MS read:ID\n";
+           L"        radio:ID click:ID escape close wait:MS read:ID; ok, cancel, yes, no,\n"
+           L"        retry, abort, ignore alone click that button\n";
 }
 
 bool CHostSessionArgs::Parse(int argc, wchar_t** argv, CHostSessionArgs& args, std::wstring& error)
@@ -64,6 +77,49 @@ bool CHostSessionArgs::Parse(int argc, wchar_t** argv, CHostSessionArgs& args, s
                 return false;
             }
             args.dialogTimeoutMs = static_cast<DWORD>(ms);
+        } else if (option == L"--ray-delay" && hasValue) {
+            long ms = 0;
+            if (!ParseCount(argv[++i], 0, 60000, ms)) {
+                error = L"bad ray delay (0 to 60000 ms): " + std::wstring(argv[i]);
+                return false;
+            }
+            args.rayDelayMs = static_cast<DWORD>(ms);
+        } else if (option == L"--toggle" && hasValue) {
+            const std::wstring value = argv[++i];
+            const size_t comma = value.find(L',');
+            long low = 0, high = 0;
+            if (comma == std::wstring::npos ||
+                !ParseCount(value.substr(0, comma).c_str(), 1, 3600000, low) ||
+                !ParseCount(value.substr(comma + 1).c_str(), low, 3600000, high)) {
+                error = L"bad toggle interval (MIN,MAX in ms, 1 <= MIN <= MAX): " + value;
+                return false;
+            }
+            args.toggleMinMs = static_cast<DWORD>(low);
+            args.toggleMaxMs = static_cast<DWORD>(high);
+        } else if (option == L"--command" && hasValue) {
+            const std::wstring value = argv[++i];
+            const size_t at = value.rfind(L'@');
+            wchar_t* end = nullptr;
+            const double seconds = at == std::wstring::npos ? -1 : wcstod(value.c_str() + at + 1, &end);
+            if (at == 0 || at == std::wstring::npos || *end || !(seconds >= 0 && seconds <= 86400)) {
+                error = L"bad command (NAME@SECONDS): " + value;
+                return false;
+            }
+            args.commands.push_back({value.substr(0, at), static_cast<DWORD>(seconds * 1000.0)});
+        } else if (option == L"--cycles" && hasValue) {
+            long cycles = 0;
+            if (!ParseCount(argv[++i], 1, 100000, cycles)) {
+                error = L"bad number of cycles: " + std::wstring(argv[i]);
+                return false;
+            }
+            args.cycles = static_cast<int>(cycles);
+        } else if (option == L"--keep-rays" && hasValue) {
+            long rays = 0;
+            if (!ParseCount(argv[++i], 1, 20000000, rays)) {
+                error = L"bad number of rays to keep: " + std::wstring(argv[i]);
+                return false;
+            }
+            args.keepRays = static_cast<size_t>(rays);
         } else if (option == L"--answer" && hasValue) {
             CDialogAnswer answer;
             if (!CDialogAnswer::Parse(argv[++i], answer, error))
@@ -86,6 +142,9 @@ CHostOptions CHostSession::OptionsFor(const CHostSessionArgs& args)
         options.profileRoot = args.profileRoot;
     if (args.dialogTimeoutMs)
         options.dialogTimeoutMs = args.dialogTimeoutMs;
+    options.rayDelayMs = args.rayDelayMs;
+    if (args.keepRays)
+        options.rayCapacity = args.keepRays;
     return options;
 }
 
@@ -117,6 +176,36 @@ int CHostSession::Run()
     for (const CDialogAnswer& answer : m_args.answers)
         m_app.Dialogs().Queue(answer);
 
+    CProcessResources first, last;
+    DWORD slowestUnloadMs = 0;
+    for (int cycle = 1; cycle <= m_args.cycles; ++cycle) {
+        if (m_args.cycles > 1)
+            Say(L"Host: cycle %d of %d\n", cycle, m_args.cycles);
+        // Each cycle's rays are accounted against its own stream.
+        if (cycle > 1)
+            m_app.Digitizer().Reset();
+        const int result = RunCycle(cycle == m_args.cycles);
+        if (result != exitOk)
+            return result;
+        // The first cycle pays for what stays loaded for good (the system's
+        // own libraries, the host's window): growth is measured after it.
+        if (cycle == 1)
+            first = CProcessResources::Now();
+        last = CProcessResources::Now();
+        if (m_lastUnloadMs > slowestUnloadMs)
+            slowestUnloadMs = m_lastUnloadMs;
+    }
+    if (m_args.cycles > 1)
+        Say(L"Host: %d cycles: %ls, slowest unload %lu ms\n", m_args.cycles,
+            CProcessResources::Describe(first, last).c_str(), slowestUnloadMs);
+
+    const int dialogs = ReportDialogs();
+    return dialogs == exitOk && !m_outputsSaved ? exitOutput : dialogs;
+}
+
+int CHostSession::RunCycle(bool last)
+{
+    std::wstring error;
     const std::wstring path = PlugInPath();
     Say(L"Host: loading %ls\n", path.c_str());
     if (!m_app.LoadPlugIn(path.c_str(), error)) {
@@ -132,29 +221,67 @@ int CHostSession::Run()
         Say(L"Host: digitizer enabled\n");
     }
     OnEnabled();
-
-    const DWORD total = static_cast<DWORD>(m_args.seconds * 1000.0);
-    const DWORD start = GetTickCount();
-    for (;;) {
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= total || m_app.CloseRequested() || m_endRequested)
-            break;
-        m_app.PumpMessages(total - elapsed < kTickMs ? total - elapsed : kTickMs);
-        OnTick();
-    }
+    Pump();
 
     OnBeforeDisable();
-    if (m_args.enable) {
+    if (m_app.IsDigitizerEnabled()) {
         m_app.SetDigitizerEnabled(false);
         Say(L"Host: digitizer disabled\n");
     }
+    const DWORD unloadStart = GetTickCount();
     m_app.UnloadPlugIn();
+    m_lastUnloadMs = GetTickCount() - unloadStart;
     Say(L"Host: unloaded %ls\n", m_app.PlugInName().c_str());
     OnUnloaded();
-    const bool saved = SaveOutputs();
+    if (last)
+        m_outputsSaved = SaveOutputs();
     PrintSummary();
-    const int dialogs = ReportDialogs();
-    return dialogs == exitOk && !saved ? exitOutput : dialogs;
+    return exitOk;
+}
+
+// Pumps the host's messages for the time asked, switching the digitizer and
+// running commands at their moments.
+void CHostSession::Pump()
+{
+    std::mt19937 random(GetTickCount());
+    auto nextToggle = [&] {
+        return m_args.toggleMinMs == 0 ? INFINITE
+                                       : std::uniform_int_distribution<DWORD>(
+                                             m_args.toggleMinMs, m_args.toggleMaxMs)(random);
+    };
+    std::vector<bool> commandRun(m_args.commands.size(), false);
+    long toggles = 0;
+
+    const DWORD total = static_cast<DWORD>(m_args.seconds * 1000.0);
+    const DWORD start = GetTickCount();
+    DWORD toggleAt = nextToggle();
+    for (m_endRequested = false;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= total || m_app.CloseRequested() || m_endRequested)
+            break;
+        if (elapsed >= toggleAt) {
+            m_app.SetDigitizerEnabled(!m_app.IsDigitizerEnabled());
+            ++toggles;
+            toggleAt = elapsed + nextToggle();
+        }
+        for (size_t i = 0; i < m_args.commands.size(); ++i) {
+            if (commandRun[i] || elapsed < m_args.commands[i].atMs)
+                continue;
+            commandRun[i] = true;
+            int result = 0;
+            if (m_app.RunCommand(m_args.commands[i].name.c_str(), result))
+                Say(L"Host: command %ls returned %d\n", m_args.commands[i].name.c_str(), result);
+            else
+                Say(L"Host: no command named %ls\n", m_args.commands[i].name.c_str());
+        }
+        DWORD slice = total - elapsed < kTickMs ? total - elapsed : kTickMs;
+        if (toggleAt > elapsed && toggleAt - elapsed < slice)
+            slice = toggleAt - elapsed;
+        m_app.PumpMessages(slice);
+        OnTick();
+    }
+    if (toggles)
+        Say(L"Host: digitizer switched %ld times\n", toggles);
 }
 
 bool CHostSession::SaveOutputs()

@@ -2,15 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
+// A ray's value is its frame's float widened: narrowed again it has the
+// frame's bits. A NaN compares unequal to itself, so the bits decide; its
+// widening may only set the quiet bit.
+bool SameValue(double ray, float frame)
+{
+    const float narrowed = static_cast<float>(ray);
+    return memcmp(&narrowed, &frame, sizeof(frame)) == 0 ||
+           (std::isnan(narrowed) && std::isnan(frame));
+}
+
 bool IsRayOf(const CHostRay& ray, const CStreamFrame& frame)
 {
-    return ray.ray.m_P.x == frame.pos[0] && ray.ray.m_P.y == frame.pos[1] &&
-           ray.ray.m_P.z == frame.pos[2] && ray.ray.m_V.x == frame.ori[0] &&
-           ray.ray.m_V.y == frame.ori[1] && ray.ray.m_V.z == frame.ori[2] &&
+    return SameValue(ray.ray.m_P.x, frame.pos[0]) && SameValue(ray.ray.m_P.y, frame.pos[1]) &&
+           SameValue(ray.ray.m_P.z, frame.pos[2]) && SameValue(ray.ray.m_V.x, frame.ori[0]) &&
+           SameValue(ray.ray.m_V.y, frame.ori[1]) && SameValue(ray.ray.m_V.z, frame.ori[2]) &&
            ray.flags == (frame.sty == 1 ? 1u : 0u);
+}
+
+// The interval that holds the moment, or -1.
+int IntervalOf(const std::vector<CEnabledInterval>& intervals, LONGLONG qpc)
+{
+    for (size_t i = 0; i < intervals.size(); ++i)
+        if (qpc >= intervals[i].fromQpc && qpc < intervals[i].untilQpc)
+            return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace
@@ -38,9 +58,19 @@ CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
                             const std::vector<CHostRay>& rays, LONGLONG enabledFromQpc,
                             LONGLONG enabledUntilQpc)
 {
+    return AccountStream(frames, rays, {{enabledFromQpc, enabledUntilQpc, false}});
+}
+
+CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
+                            const std::vector<CHostRay>& rays,
+                            const std::vector<CEnabledInterval>& enabled)
+{
     CStreamReport report;
     report.framesWritten = static_cast<long>(frames.size());
     std::vector<bool> delivered(frames.size(), false);
+    // Per enabled interval, the last frame delivered while it lasted: the
+    // reader had passed every frame before it while the host took rays.
+    std::vector<long> lastDelivered(enabled.size(), -1);
 
     size_t next = 0;
     for (const CHostRay& ray : rays) {
@@ -55,16 +85,25 @@ CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
         ++report.delivered;
         const DWORD arrived = QpcToHeaderMicroseconds(ray.counter);
         report.latencyUs.push_back(static_cast<double>(arrived - frames[at].timestampUs));
+        const int interval = IntervalOf(enabled, ray.counter);
+        if (interval >= 0)
+            lastDelivered[interval] = static_cast<long>(at);
         next = at + 1;
     }
     report.framesRead = static_cast<long>(next);
 
+    // A frame written while the digitizer was enabled and never delivered is
+    // lost, unless the host switched the digitizer off before the reader got
+    // to it: a frame still in the pipe then is dropped by design. A later
+    // frame delivered before the switch shows the reader had got past it.
     for (size_t i = 0; i < frames.size(); ++i) {
-        const LONGLONG written = frames[i].writtenQpc;
-        if (written < enabledFromQpc || written >= enabledUntilQpc)
+        const int interval = IntervalOf(enabled, frames[i].writtenQpc);
+        if (interval < 0)
             continue;
         ++report.framesWhileEnabled;
-        if (!delivered[i])
+        const bool excused = enabled[static_cast<size_t>(interval)].switchedOff &&
+                             static_cast<long>(i) > lastDelivered[static_cast<size_t>(interval)];
+        if (!delivered[i] && !excused)
             ++report.lost;
     }
     return report;
