@@ -125,19 +125,24 @@ TEST_F(PlugInReaderFaults, ATornFrameInABacklogNeverBecomesARay)
     HostSdk_SetServices(&Host());
 }
 
-// A frame split into two writes with no backlog behind it: the reader meets
-// the first part as a short read and drops it, and the second part too,
-// then reads whole frames again.
+// A frame split into two writes: the reader meets each part either as a
+// short read or, when it finds the part already waiting, as bytes that are
+// no whole frame; it drops both and then reads whole frames again.
 TEST_F(PlugInReaderFaults, AFrameWrittenInTwoPartsIsDroppedAndTheNextOnesArrive)
 {
     LoadAndEnable();
     ASSERT_TRUE(WriteFrame(1));
     ASSERT_TRUE(PumpUntil([&] { return Received(1); }, 5000));
+    auto dropped = [&](int bytes) {
+        const std::string count = std::to_string(bytes);
+        return TraceCount(("PipeThreadProc: " + count + " bytes read, 36 bytes expected\r\n").c_str()) +
+               TraceCount(("PipeThreadProc: " + count + " bytes dropped to find the next frame\r\n").c_str());
+    };
     const std::vector<unsigned char> split = CTestPipeServer::Frame(2);
     ASSERT_TRUE(m_pipe.Write(split.data(), 20));
-    ASSERT_TRUE(PumpUntil([&] { return TraceCount("PipeThreadProc: 20 bytes read, 36 bytes expected\r\n") == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return dropped(20) == 1; }, 5000));
     ASSERT_TRUE(m_pipe.Write(split.data() + 20, 16));
-    ASSERT_TRUE(PumpUntil([&] { return TraceCount("PipeThreadProc: 16 bytes read, 36 bytes expected\r\n") == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return dropped(16) == 1; }, 5000));
     ASSERT_TRUE(WriteFrame(3));
     ASSERT_TRUE(PumpUntil([&] { return Received(3); }, 5000));
     const std::vector<int> numbers = RayFrames();

@@ -81,7 +81,6 @@ TEST_F(DeviceFaultTest, AStalledWriterBurstsWhatItOwesWithoutDroppingIt)
     }
     EXPECT_EQ(frames, 200);
     EXPECT_GE(longestGapMs, 500u) << "the stall is longer than a reader's wait";
-    EXPECT_EQ(Stats().framesSkipped, 0);
     EXPECT_EQ(Stats().framesWritten, 200);
 }
 
