@@ -22,6 +22,8 @@ public:
     }
     void Release() { SetEvent(m_release.Get()); }
     bool WaitHeld() { return WaitForSingleObject(m_held.Get(), 5000) == WAIT_OBJECT_0; }
+    // Every ray then takes this long to hand over: a slow host.
+    void SetDelayMs(DWORD ms) { m_delayMs = ms; }
 
     HWND MainWnd() override { return m_inner.MainWnd(); }
     const wchar_t* ApplicationName() override { return m_inner.ApplicationName(); }
@@ -44,6 +46,8 @@ public:
             SetEvent(m_held.Get());
             WaitForSingleObject(m_release.Get(), INFINITE);
         }
+        if (m_delayMs)
+            Sleep(m_delayMs);
         m_inner.OnRay(p, r, f);
     }
 
@@ -51,4 +55,5 @@ private:
     IHostServices& m_inner;
     CKernelHandle m_release;
     CKernelHandle m_held;
+    volatile DWORD m_delayMs = 0;
 };

@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "CStreamAccounting.h"
+#include "CTrackerStatistics.h"
 #include "HoldingServices.h"
 
 namespace {
@@ -88,11 +90,21 @@ TEST_F(PlugInStream, EveryFrameReachesTheHostAsItsRay)
 
 TEST_F(PlugInStream, DisabledDigitizerDropsFramesButKeepsDrainingThePipe)
 {
+    // Presses all the time: a disabled digitizer still writes no trace.
+    Scenario().pressEvery = 4;
+    Scenario().pressFrames = 2;
     ASSERT_TRUE(Load());
     Host().SetDigitizerEnabled(true);
     ASSERT_TRUE(Host().Digitizer().WaitForRays(10, 10000));
 
     Host().SetDigitizerEnabled(false);
+    auto pressTraces = [&] {
+        int count = 0;
+        for (const std::string& line : Traces())
+            count += line.compare(0, 6, "pPos: ") == 0;
+        return count;
+    };
+    const int pressTracesWhenDisabled = pressTraces();
     const PlugInProbeState disabled = ProbeState();
     EXPECT_EQ(disabled.frameCounter, disabled.frameDivisor);
     const long raysWhenDisabled = Host().Digitizer().Counts().rays;
@@ -102,6 +114,7 @@ TEST_F(PlugInStream, DisabledDigitizerDropsFramesButKeepsDrainingThePipe)
     EXPECT_LE(Host().Digitizer().Counts().rays, raysWhenDisabled + 1);
     EXPECT_EQ(TrackerStats().framesDroppedFull, 0) << "the reader must keep reading";
     EXPECT_EQ(ProbeState().frameCounter, disabled.frameDivisor);
+    EXPECT_LE(pressTraces(), pressTracesWhenDisabled + 1) << "no traces while disabled";
 
     Host().SetDigitizerEnabled(true);
     const long raysNow = Host().Digitizer().Counts().rays;
@@ -224,6 +237,83 @@ TEST_F(PlugInStream, AReaderHeldPastTheUnloadNeverCallsTheTracker)
     ASSERT_TRUE(Load()) << "loads again once the reader has gone";
     Host().SetDigitizerEnabled(true);
     EXPECT_TRUE(Host().Digitizer().WaitForRays(Host().Digitizer().Counts().rays + 5, 10000));
+}
+
+// The faults of real devices and busy hosts: the host keeps running, the
+// reader's failure traces come at most twice a second, no ray is ever a
+// frame the tracker did not write, and the unload stops everything.
+TEST_F(PlugInStream, UnderEveryDeviceFaultTheRaysStayTrueAndTheUnloadIsClean)
+{
+    struct Fault {
+        const char* name;
+        void (*apply)(TksSimScenario&);
+        DWORD hostDelayMs;
+    };
+    const Fault faults[] = {
+        {"device lost", [](TksSimScenario& s) { s.loseDeviceAfterFrames = 60; }, 0},
+        {"device lost and back",
+         [](TksSimScenario& s) {
+             s.loseDeviceAfterFrames = 60;
+             s.deviceBackAfterMs = 300;
+         },
+         0},
+        {"writer stalls, then bursts",
+         [](TksSimScenario& s) {
+             s.stallAfterFrames = 60;
+             s.stallMs = 1200;
+         },
+         0},
+        {"a frame in two writes", [](TksSimScenario& s) { s.splitFrame = 50; }, 0},
+        {"a torn frame behind a slow host",
+         [](TksSimScenario& s) {
+             s.framesPerSecond = 1000;
+             s.shortFrame = 300;
+         },
+         4},
+        {"a slow stop", [](TksSimScenario& s) {
+             s.slowCall = TKSSIM_CALL_StopContPno;
+             s.slowCallMs = 1500;
+         }, 0},
+        {"a stop that fails once",
+         [](TksSimScenario& s) {
+             s.failCall = TKSSIM_CALL_StopContPno;
+             s.failCallUse = 1;
+         },
+         0},
+    };
+    HoldingServices host(Host());
+    HostSdk_SetServices(&host);
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        TksSim_DefaultScenario(&Scenario());
+        Scenario().pathFrames = 0;
+        Scenario().framesPerSecond = 240;
+        Scenario().pressEvery = 0;
+        fault.apply(Scenario());
+        host.SetDelayMs(fault.hostDelayMs);
+        Host().Digitizer().Reset();
+        const int failuresBefore = TraceCount(kReadFailed);
+
+        ASSERT_TRUE(Load());
+        Host().SetDigitizerEnabled(true);
+        const DWORD start = GetTickCount();
+        Host().PumpMessages(2500);
+        const DWORD seconds = (GetTickCount() - start + 999) / 1000;
+
+        CTrackerStatistics tracker;
+        ASSERT_TRUE(tracker.Attach());
+        const CStreamReport report =
+            AccountStream(tracker.Frames(), Host().Digitizer().Rays(), 0, 0);
+        EXPECT_EQ(report.strayRays, 0) << "rays that are no frame";
+        EXPECT_GT(report.delivered, 40);
+        EXPECT_LE(TraceCount(kReadFailed) - failuresBefore, static_cast<int>(2 * seconds + 1));
+
+        Unload();
+        EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr) << "the library must really be gone";
+        EXPECT_EQ(TrackerStats().readerConnected, 0);
+        EXPECT_EQ(TraceCount(kWaitTimeout), 0);
+    }
+    HostSdk_SetServices(&Host());
 }
 
 TEST_F(PlugInStream, StopWithoutAReaderWaitsForNothing)
