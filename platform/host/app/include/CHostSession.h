@@ -3,8 +3,11 @@
 //               [--traces] [--profile-root KEY] [--dialog-timeout MS]
 // It loads the plug-in, enables the digitizer, pumps messages for the time
 // asked while printing picked points, then disables, unloads and prints a
-// summary. Derive from it to add to what a run reports: the hooks run on
-// the UI thread at the points their names say.
+// summary. Without --plugin it starts as a host does: it loads the plug-in
+// registered to load at start-up (CRegisteredPlugIns), reporting every
+// registered one that it cannot load and going on with the next. It holds
+// one plug-in at a time. Derive from it to add to what a run reports: the
+// hooks run on the UI thread at the points their names say.
 #pragma once
 
 #include <string>
@@ -12,9 +15,13 @@
 
 #include "CDialogAnswer.h"
 #include "CHostApplication.h"
+#include "CRegisteredPlugIns.h"
 
 struct CHostSessionArgs {
-    std::wstring plugInPath;  // empty: Digitize_Vantorel.rhp beside the exe
+    std::wstring plugInPath;  // empty: the registered plug-in that loads at start-up
+    // Below HKEY_LOCAL_MACHINE, where plug-ins are registered; not a command-line
+    // option (tests use keys of their own).
+    std::wstring registeredKey = CRegisteredPlugIns::kDefaultKey;
     double seconds = 5;
     bool enable = true;
     bool traces = false;
@@ -57,7 +64,10 @@ protected:
 
 private:
     static CHostOptions OptionsFor(const CHostSessionArgs& args);
-    std::wstring PlugInPath() const;
+    // The plug-in of --plugin, or else the registered one; false when none loaded.
+    bool LoadPlugIn();
+    bool LoadRegisteredPlugIn();
+    bool LoadFile(const std::wstring& path);
 
     CHostSessionArgs m_args;
     CHostApplication m_app;
