@@ -23,6 +23,10 @@ install_missing() {
     command -v chmcmd >/dev/null || need+=(fp-utils)
     [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
     command -v import >/dev/null || need+=(imagemagick)
+    # The installer package: wixl builds it, msitools' msibuild completes it
+    # and msiinfo and msiextract read it back.
+    command -v wixl >/dev/null || need+=(wixl)
+    command -v msibuild >/dev/null || need+=(msitools)
     # Wine's own fonts: the title bar's buttons in screenshots need them.
     [ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
     [ ${#need[@]} -eq 0 ] && return 0
@@ -36,11 +40,16 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 }
 
-build_all() {
-    log "configuring and building in $BUILD"
+# Arguments go to CMake, e.g. -DVANTOREL_VERSION=2.0.1.0.
+configure_build() {
     cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/i686-w64-mingw32.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+
+build_all() {
+    log "configuring and building in $BUILD"
+    configure_build
     cmake --build "$BUILD" -j "$(nproc)" -- --no-print-directory >/dev/null
 }
 

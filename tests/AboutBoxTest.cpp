@@ -7,6 +7,7 @@
 
 #include "AboutTestSupport.h"
 #include "CDialogAnswer.h"
+#include "PlugInVersion.h"
 
 using namespace about_test;
 
@@ -156,7 +157,7 @@ TEST_F(AboutBox, ShowsVersionsReportsAndBanner)
             int id;
             const wchar_t* text;
         } values[] = {
-            {3235, L"2.0.0.0"},  {3238, L""},  // the plug-in names no special build
+            {3235, L"" VANTOREL_VERSION_TEXT},  {3238, L""},  // the plug-in names no special build
             {3240, L"4.2.0.17"}, {3241, L"1.6.3.0"},
             {3242, L"Simulated"}, {3243, L"Trace sim"},
         };
@@ -248,7 +249,7 @@ TEST_F(AboutBox, SecondOpeningReadsTheLayoutAgain)
         std::wstring text;
     } values[] = {
         {3240, empty.Path()}, {3241, empty.Path()}, {3242, L""}, {3243, L""},
-        {3235, L"2.0.0.0"},
+        {3235, L"" VANTOREL_VERSION_TEXT},
     };
     for (const auto& v : values)
         EXPECT_EQ(Text(0, v.id), v.text) << v.id;

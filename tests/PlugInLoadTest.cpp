@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CDialogAnswer.h"
+#include "PlugInVersion.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(PlugInLoad, AnswersTheHostsQuestions)
     auto* digitizer = static_cast<CRhinoDigitizerPlugIn*>(plugIn);
 
     EXPECT_STREQ(plugIn->PlugInName(), L"Vantorel Digitizer");
-    EXPECT_STREQ(plugIn->PlugInVersionText(), L"2.0.0.0");
+    EXPECT_STREQ(plugIn->PlugInVersionText(), L"" VANTOREL_VERSION_TEXT);
     EXPECT_EQ(plugIn->PlugInLoadTime(), CRhinoPlugIn::load_plugin_at_startup);
     EXPECT_EQ(plugIn->AddToPlugInHelpMenu(), 1);
     EXPECT_EQ(plugIn->OnMenuCommand(12345), 1);

@@ -12,6 +12,7 @@
 #include "FrameFactor.h"
 #include "HelpFile.h"
 #include "MotionFrame.h"
+#include "PlugInVersion.h"
 #include "VersionReader.h"
 
 namespace {
@@ -44,9 +45,15 @@ struct VersionCase {
 
 TEST(VersionReader, ReadsNumbersAndTheRequestedBlock)
 {
+    // The plug-in's own version, from the build; the product numbers show three fields.
+    const std::wstring version = L"" VANTOREL_VERSION_TEXT;
+    const std::wstring productNumbers = std::to_wstring(VANTOREL_VERSION_MAJOR) + L"." +
+                                        std::to_wstring(VANTOREL_VERSION_MINOR) + L"." +
+                                        std::to_wstring(VANTOREL_VERSION_BUILD);
     const VersionCase cases[] = {
         // The plug-in itself: its string block is the one it looks itself up in.
-        {L"Digitize_Vantorel.rhp", L"000004B0", L"2.0.0.0", L"2.0.0", L"2.0.0.0", L"2.0.0.0", L""},
+        {L"Digitize_Vantorel.rhp", L"000004B0", version.c_str(), productNumbers.c_str(),
+         version.c_str(), version.c_str(), L""},
         {L"fixture_version_10_20.dll", L"040904B0", L"10.20.300.4000", L"11.21.301", L"10.20.300.4000",
          L"11.21.301.4001", L"field test 7"},
         // A block under another code page is not found: only the numbers come.

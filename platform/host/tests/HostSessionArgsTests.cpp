@@ -23,6 +23,8 @@ TEST(HostSessionArgs, DefaultsWithoutOptions)
     std::wstring error;
     ASSERT_TRUE(Parse({}, args, error));
     EXPECT_TRUE(args.plugInPath.empty());
+    // No plug-in named: the host looks in its own key under HKEY_LOCAL_MACHINE.
+    EXPECT_EQ(L"Software\\HostStandIn\\Plug-ins", args.registeredKey);
     EXPECT_TRUE(args.enable);
     EXPECT_FALSE(args.traces);
     EXPECT_TRUE(args.answers.empty());

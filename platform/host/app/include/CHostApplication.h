@@ -75,6 +75,9 @@ public:
     const std::wstring& ProfileKey() const { return m_profileKey; }
     const CPlugInDeveloperInfo& DeveloperInfo() const { return m_developer; }
     const std::wstring& LastError() const { return m_lastError; }
+    // The folder that the host last told the loaded plug-in it lies in (the
+    // plug-in keeps its help file there); empty when it has not asked.
+    const std::wstring& FolderGiven() const { return m_folderGiven; }
     bool CloseRequested() const { return m_closeRequested; }
 
     HMENU MenuBar() const { return m_menuBar; }
@@ -129,5 +132,6 @@ private:
     CPlugInDeveloperInfo m_developer;
     std::vector<HMENU> m_plugInPopups;
     bool m_digitizerEnabled = false;
+    std::wstring m_folderGiven;
     std::wstring m_lastError;
 };

@@ -7,8 +7,12 @@
 // It loads the plug-in, enables the digitizer, pumps messages for the time
 // asked while printing picked points, then disables, unloads and prints a
 // summary; at the end it writes the picked points and a picture of the
-// main window when asked. Derive from it to add to what a run reports: the hooks run on
-// the UI thread at the points their names say.
+// main window when asked. Without --plugin it starts as a host does: it
+// loads the plug-in registered to load at start-up (CRegisteredPlugIns),
+// reporting every registered one that it cannot load and going on with the
+// next. It holds one plug-in at a time; --cycles loads and unloads it again
+// in the same process. Derive from it to add to what a run reports: the
+// hooks run on the UI thread at the points their names say.
 #pragma once
 
 #include <string>
@@ -16,9 +20,13 @@
 
 #include "CDialogAnswer.h"
 #include "CHostApplication.h"
+#include "CRegisteredPlugIns.h"
 
 struct CHostSessionArgs {
-    std::wstring plugInPath;  // empty: Digitize_Vantorel.rhp beside the exe
+    std::wstring plugInPath;  // empty: the registered plug-in that loads at start-up
+    // Below HKEY_LOCAL_MACHINE, where plug-ins are registered; not a command-line
+    // option (tests use keys of their own).
+    std::wstring registeredKey = CRegisteredPlugIns::kDefaultKey;
     double seconds = 5;
     bool enable = true;
     bool traces = false;
@@ -77,11 +85,14 @@ private:
     // One load-to-unload cycle; exitOk or the code that ends the run.
     int RunCycle(bool last);
     void Pump();
-    std::wstring PlugInPath() const;
     // The points and picture asked for; false when one could not be written.
     bool SaveOutputs();
     bool SavePoints();
     bool SaveSnapshot();
+    // The plug-in of --plugin, or else the registered one; false when none loaded.
+    bool LoadPlugIn();
+    bool LoadRegisteredPlugIn();
+    bool LoadFile(const std::wstring& path);
 
     CHostSessionArgs m_args;
     CHostApplication m_app;

@@ -136,7 +136,12 @@ bool CHostApplication::LoadPlugIn(const wchar_t* path, std::wstring& error)
     if (!path || !*path)
         return Fail(error, L"No plug-in file given");
     const std::wstring file = FileNameOf(path);
+    m_folderGiven.clear();
 
+    // The standard search order finds the plug-in's own imports: first the
+    // host's folder (the application directory, where HostSdk.dll and the
+    // tracker's libraries lie), then the system's. A plug-in installed in a
+    // folder of its own therefore needs none of them beside itself.
     HMODULE module = LoadLibraryW(path);
     if (!module)
         return Fail(error, L"Cannot load " + file + L": " + SystemMessage(GetLastError()));
@@ -323,6 +328,7 @@ bool CHostApplication::PlugInFolder(const CRhinoPlugIn* plugIn, wchar_t* buffer,
     if (!slash)
         return false;
     slash[1] = L'\0';
+    m_folderGiven = buffer;
     return true;
 }
 

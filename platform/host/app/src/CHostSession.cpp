@@ -27,6 +27,15 @@ bool EndsWithPng(const std::wstring& path)
     return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".png") == 0;
 }
 
+const wchar_t* NotAtStartUp(DWORD loadMode)
+{
+    switch (loadMode) {
+    case CRhinoPlugIn::load_plugin_disabled:    return L"is disabled";
+    case CRhinoPlugIn::load_plugin_when_needed: return L"loads when needed, not at start-up";
+    }
+    return L"does not load at start-up";
+}
+
 }  // namespace
 
 const wchar_t* CHostSessionArgs::Usage()
@@ -36,6 +45,8 @@ const wchar_t* CHostSessionArgs::Usage()
            L"                   [--points FILE] [--snapshot FILE.png] [--ray-delay MS]\n"
            L"                   [--toggle MIN,MAX] [--command NAME@SECONDS ...] [--cycles N]\n"
            L"                   [--keep-rays N]\n"
+           L"  Without --plugin: the plug-in registered under\n"
+           L"        HKEY_LOCAL_MACHINE\\Software\\HostStandIn\\Plug-ins to load at start-up\n"
            L"  STEPS: dialog steps separated by commas, one --answer per dialog in order:\n"
            L"        radio:ID click:ID escape close wait:MS read:ID; ok, cancel, yes, no,\n"
            L"        retry, abort, ignore alone click that button\n";
@@ -152,17 +163,70 @@ CHostSession::CHostSession(const CHostSessionArgs& args) : m_args(args), m_app(O
 
 CHostSession::~CHostSession() {}
 
-std::wstring CHostSession::PlugInPath() const
+bool CHostSession::LoadPlugIn()
 {
     if (!m_args.plugInPath.empty())
-        return m_args.plugInPath;
-    wchar_t path[MAX_PATH];
-    DWORD chars = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (chars == 0 || chars >= MAX_PATH)
-        return L"Digitize_Vantorel.rhp";
-    std::wstring folder(path, chars);
-    folder.erase(folder.find_last_of(L'\\') + 1);
-    return folder + L"Digitize_Vantorel.rhp";
+        return LoadFile(m_args.plugInPath);
+    return LoadRegisteredPlugIn();
+}
+
+bool CHostSession::LoadFile(const std::wstring& path)
+{
+    Say(L"Host: loading %ls\n", path.c_str());
+    std::wstring error;
+    if (!m_app.LoadPlugIn(path.c_str(), error)) {
+        Say(L"Host: %ls\n", error.c_str());
+        return false;
+    }
+    Say(L"Host: loaded %ls\n%ls", m_app.PlugInName().c_str(),
+        m_app.DeveloperInfo().Describe().c_str());
+    if (!m_app.FolderGiven().empty())
+        Say(L"Host: told the plug-in its folder: %ls\n", m_app.FolderGiven().c_str());
+    return true;
+}
+
+// What a host does at its start-up: every registered plug-in is accounted
+// for, and one that cannot be loaded does not keep the next from loading.
+bool CHostSession::LoadRegisteredPlugIn()
+{
+    const CRegisteredPlugIns registry(HKEY_LOCAL_MACHINE, m_args.registeredKey);
+    std::vector<CRegisteredPlugIn> plugIns;
+    std::wstring error;
+    if (!registry.Read(plugIns, error)) {
+        Say(L"Host: %ls\n", error.c_str());
+        return false;
+    }
+    if (plugIns.empty()) {
+        Say(L"Host: no plug-in given with --plugin, and none registered under %ls\n",
+            registry.Where().c_str());
+        return false;
+    }
+    Say(L"Host: %u plug-in(s) registered under %ls\n", static_cast<unsigned>(plugIns.size()),
+        registry.Where().c_str());
+
+    bool loaded = false;
+    for (const CRegisteredPlugIn& plugIn : plugIns) {
+        const std::wstring title = plugIn.Title();
+        if (!plugIn.problem.empty()) {
+            Say(L"Host: registered plug-in %ls cannot be loaded: %ls\n", title.c_str(),
+                plugIn.problem.c_str());
+        } else if (!plugIn.LoadsAtStartUp()) {
+            Say(L"Host: registered plug-in %ls %ls (load mode %lu)\n", title.c_str(),
+                NotAtStartUp(plugIn.loadMode), static_cast<unsigned long>(plugIn.loadMode));
+        } else if (loaded) {
+            Say(L"Host: registered plug-in %ls is not loaded: this host holds one plug-in "
+                L"at a time\n", title.c_str());
+        } else {
+            Say(L"Host: registered plug-in %ls: %ls\n", title.c_str(), plugIn.fileName.c_str());
+            loaded = LoadFile(plugIn.fileName);
+            if (loaded && _wcsicmp(m_app.ProfileKey().c_str(), plugIn.uuid.c_str()) != 0)
+                Say(L"Host: warning: %ls is registered under %ls, but its UUID is %ls\n",
+                    m_app.PlugInName().c_str(), plugIn.uuid.c_str(), m_app.ProfileKey().c_str());
+        }
+    }
+    if (!loaded)
+        Say(L"Host: no registered plug-in was loaded at start-up\n");
+    return loaded;
 }
 
 int CHostSession::Run()
@@ -205,15 +269,8 @@ int CHostSession::Run()
 
 int CHostSession::RunCycle(bool last)
 {
-    std::wstring error;
-    const std::wstring path = PlugInPath();
-    Say(L"Host: loading %ls\n", path.c_str());
-    if (!m_app.LoadPlugIn(path.c_str(), error)) {
-        Say(L"Host: %ls\n", error.c_str());
+    if (!LoadPlugIn())
         return ReportDialogs() == exitOk ? exitLoadFailed : exitDialogError;
-    }
-    Say(L"Host: loaded %ls\n%ls", m_app.PlugInName().c_str(),
-        m_app.DeveloperInfo().Describe().c_str());
     OnLoaded();
 
     if (m_args.enable) {
