@@ -83,8 +83,9 @@ eQxCommType TksDevice::DiscoverCnx(int mode)
     const int attempt = TksScenarioCountDiscovery();
     const LONG lostTick = ::InterlockedCompareExchange(&m_lostTick, 0, 0);
     if (lostTick != 0) {
-        const bool back = s.deviceBackAfterMs > 0 &&
-                          ::GetTickCount() - static_cast<DWORD>(lostTick) >= static_cast<DWORD>(s.deviceBackAfterMs);
+        // Signed: the stored tick has its low bit set and may lie 1 ms ahead.
+        const LONG gone = static_cast<LONG>(::GetTickCount() - static_cast<DWORD>(lostTick));
+        const bool back = s.deviceBackAfterMs > 0 && gone >= s.deviceBackAfterMs;
         if (!back) {
             Fail(QX_ERR_FAILED, L"No tracker found");
             return QX_COMM_NONE_FOUND;
