@@ -130,11 +130,12 @@ void CDigitize_VantorelPlugIn::EndUnreleasedPipeThread()
 
 void CDigitize_VantorelPlugIn::LetGoOfTrackerIfReaderLives()
 {
-    // A reader held in the host past every stop wait keeps this library
-    // mapped until it ends, and the library's destruction then runs on the
-    // reader's thread. The tracker is let go here, on the host's thread, so
-    // that no tracker call ever comes from the reader.
-    if (!m_pipeReader.IsAlive() || !m_pTracker)
+    // A reader held in the host past every stop wait, or its trace writer
+    // held in the debug output, keeps this library mapped until it ends,
+    // and the library's destruction then runs on that thread. The tracker is
+    // let go here, on the host's thread, so that no tracker call ever comes
+    // from another.
+    if (!m_pipeReader.HoldsLibrary() || !m_pTracker)
         return;
     m_pszWhoAmI = nullptr;
     m_pTracker->Disconnect();

@@ -4,11 +4,13 @@
 
 bool PatchImport(HMODULE module, const char* name, void* replacement, void** original)
 {
+    if (!module)
+        return false;
     BYTE* base = reinterpret_cast<BYTE*>(module);
     auto dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
     auto nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!module || !dir.VirtualAddress)
+    if (!dir.VirtualAddress)
         return false;
 
     bool patched = false;

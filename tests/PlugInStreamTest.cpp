@@ -9,6 +9,7 @@
 #include "CStreamAccounting.h"
 #include "CTrackerStatistics.h"
 #include "HoldingServices.h"
+#include "ImportPatch.h"
 
 namespace {
 
@@ -314,6 +315,68 @@ TEST_F(PlugInStream, UnderEveryDeviceFaultTheRaysStayTrueAndTheUnloadIsClean)
         EXPECT_EQ(TraceCount(kWaitTimeout), 0);
     }
     HostSdk_SetServices(&Host());
+}
+
+// Trace output that blocks, as the system's debug output does for a viewer
+// that stops answering: the reader's thread must never wait for it.
+typedef void(WINAPI* OutputProc)(LPCSTR);
+OutputProc g_realOutput;
+DWORD g_unblockedThread;
+HANDLE g_outputOpen;
+
+void WINAPI BlockedOutput(LPCSTR text)
+{
+    if (GetCurrentThreadId() != g_unblockedThread)
+        WaitForSingleObject(g_outputOpen, INFINITE);
+    g_realOutput(text);
+}
+
+TEST_F(PlugInStream, BlockedTraceOutputNeitherLosesFramesNorHoldsTheUnload)
+{
+    Scenario().framesPerSecond = 240;
+    Scenario().pressEvery = 8;
+    Scenario().pressFrames = 4;
+    ASSERT_TRUE(Load());
+    CKernelHandle open(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    g_outputOpen = open.Get();
+    g_unblockedThread = GetCurrentThreadId();
+    ASSERT_TRUE(PatchImport(GetModuleHandleW(L"ZeDezIRU.dll"), "OutputDebugStringA",
+                            reinterpret_cast<void*>(&BlockedOutput),
+                            reinterpret_cast<void**>(&g_realOutput)));
+    Host().SetDigitizerEnabled(true);
+    Host().PumpMessages(2000);
+
+    // Frames of the last moment may still be on their way: judged are those
+    // written up to half a second ago.
+    CTrackerStatistics tracker;
+    ASSERT_TRUE(tracker.Attach());
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    std::vector<CEnabledInterval> enabled = Host().Digitizer().EnabledIntervals();
+    ASSERT_EQ(enabled.size(), 1u);
+    enabled[0].untilQpc = now.QuadPart - frequency.QuadPart / 2;
+    const CStreamReport report = AccountStream(tracker.Frames(), Host().Digitizer().Rays(), enabled);
+    EXPECT_GT(report.delivered, 300) << "rays keep coming while the output is blocked";
+    EXPECT_EQ(report.lost, 0);
+    EXPECT_EQ(report.strayRays, 0);
+
+    const DWORD start = GetTickCount();
+    Unload();
+    EXPECT_LT(GetTickCount() - start, 3600u) << "the unload stays within the stop's waits";
+    EXPECT_EQ(TraceCount(kWaitTimeout), 0);
+
+    // Once the output flows again, the queued lines go out, then how many
+    // did not fit, and the library goes with the writer.
+    SetEvent(g_outputOpen);
+    ASSERT_TRUE(PumpUntil([&] { return GetModuleHandleW(ProbeName()) == nullptr; }, 5000));
+    int droppedReports = 0;
+    for (const std::string& line : Traces())
+        droppedReports += line.find("trace lines dropped while the trace output was blocked") !=
+                          std::string::npos;
+    EXPECT_EQ(droppedReports, 1);
+    PatchImport(GetModuleHandleW(L"ZeDezIRU.dll"), "OutputDebugStringA",
+                reinterpret_cast<void*>(g_realOutput), reinterpret_cast<void**>(&g_realOutput));
 }
 
 TEST_F(PlugInStream, StopWithoutAReaderWaitsForNothing)

@@ -4,7 +4,7 @@
 
 #include "CDigitize_VantorelPlugIn.h"
 #include "MotionFrame.h"
-#include "QxDebug.h"
+#include "CTraceWriter.h"
 
 const wchar_t kMotionPipeName[] = L"//./pipe/TKSPnOPipe";
 
@@ -12,11 +12,19 @@ namespace {
 
 const DWORD kReadWaitMs = 500;
 
+// Long enough for the last lines to go out; short enough that a reader whose
+// trace output is blocked, and that was in its 500 ms read wait when the
+// stop came, still ends within the stop's first 1200 ms wait.
+const DWORD kTraceFlushMs = 300;
+
 // Client end of the pipe and the event every read uses. Module-wide, but
 // only the one reader thread that CPipeReader allows opens, uses and closes
 // them.
 CFileHandle g_hPipe;
 CKernelHandle g_hPipeEvent;
+
+// Every trace of the reader goes through here.
+CTraceWriter g_readerTraces;
 
 // Trace of a failed start-up call: the code and the system's words for it.
 void TraceStartFailure(const char* format)
@@ -30,7 +38,7 @@ void TraceStartFailure(const char* format)
         text[--length] = '\0';
     if (length == 0)
         snprintf(text, sizeof(text), "unknown error");
-    QxDebug::QXDOUT0(format, static_cast<unsigned>(error), text);
+    g_readerTraces.Write(format, static_cast<unsigned>(error), text);
 }
 
 HMODULE ThisLibrary(DWORD flags)
@@ -79,7 +87,7 @@ DWORD DropWaitingBytes()
 void TraceDropped(DWORD dropped)
 {
     if (dropped)
-        QxDebug::QXDOUT0("PipeThreadProc: %d bytes dropped to find the next frame\r\n",
+        g_readerTraces.Write("PipeThreadProc: %d bytes dropped to find the next frame\r\n",
                          static_cast<int>(dropped));
 }
 
@@ -127,11 +135,11 @@ void ReadFrames(CDigitize_VantorelPlugIn& plugIn)
             continue;
         DWORD count = static_cast<DWORD>(expected);
         if (!ReadPipe(count, &frame)) {
-            QxDebug::QXDOUT0("PipeThreadProc: ReadPipe Failed\r\n");
+            g_readerTraces.Write("PipeThreadProc: ReadPipe Failed\r\n");
             continue;
         }
         if (count != static_cast<DWORD>(expected)) {
-            QxDebug::QXDOUT0("PipeThreadProc: %d bytes read, %d bytes expected\r\n",
+            g_readerTraces.Write("PipeThreadProc: %d bytes read, %d bytes expected\r\n",
                              static_cast<int>(count), static_cast<int>(expected));
             boundary.AfterShortRead();
             continue;
@@ -143,11 +151,11 @@ void ReadFrames(CDigitize_VantorelPlugIn& plugIn)
         ON_3dRay ray;
         const unsigned int flags = MotionFrameToRay(frame, ray);
         if (flags) {
-            QxDebug::QXDOUT0("pPos: %x, pSty: %x, pOri: %x\r\n",
+            g_readerTraces.Write("pPos: %x, pSty: %x, pOri: %x\r\n",
                              static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.pos)),
                              static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&frame.sty)),
                              static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.ori)));
-            QxDebug::QXDOUT0("Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n",
+            g_readerTraces.Write("Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n",
                              frame.pos[0], frame.pos[1], frame.pos[2], 1, frame.ori[0],
                              frame.ori[1], frame.ori[2]);
         }
@@ -168,7 +176,8 @@ DWORD WINAPI PipeThreadProc(LPVOID parameter)
     // without a trace and without touching the pipe.
     if (!plugIn.m_bPipeThreadRunning)
         LeaveReader(plugIn);
-    QxDebug::QXDOUT0("PipeThreadProc\r\n");
+    g_readerTraces.Start();
+    g_readerTraces.Write("PipeThreadProc\r\n");
 
     g_hPipe.Attach(CreateFileW(kMotionPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                FILE_FLAG_OVERLAPPED, nullptr));
@@ -185,6 +194,7 @@ DWORD WINAPI PipeThreadProc(LPVOID parameter)
 
     g_hPipeEvent.Close();
     g_hPipe.Close();
+    g_readerTraces.Stop(kTraceFlushMs);
     LeaveReader(plugIn);
     return 0;
 }
@@ -257,6 +267,11 @@ void CPipeReader::Discard(DWORD waitMs)
 bool CPipeReader::IsAlive() const
 {
     return m_thread && WaitForSingleObject(m_thread.Get(), 0) == WAIT_TIMEOUT;
+}
+
+bool CPipeReader::HoldsLibrary() const
+{
+    return IsAlive() || g_readerTraces.IsRunning();
 }
 
 bool CPipeReader::IsCurrentThread() const

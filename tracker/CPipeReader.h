@@ -1,7 +1,8 @@
 // The plug-in's one reader thread: takes frames out of the tracker's pipe and
 // hands them to the host as rays. CPipeReader owns the thread and the
 // reference on this library that the running thread holds; the thread, and
-// no one else, opens and closes the pipe and its event.
+// no one else, opens and closes the pipe and its event, and starts and ends
+// the thread that writes its traces (CTraceWriter).
 #pragma once
 
 #include <windows.h>
@@ -42,6 +43,9 @@ public:
     // The thread made last, null when there is none; the handle stays ours.
     HANDLE Thread() const { return m_thread.Get(); }
     bool IsAlive() const;
+    // The reader, or the thread that writes its traces, still runs and
+    // keeps this library loaded.
+    bool HoldsLibrary() const;
     bool IsCurrentThread() const;
 
     // Forgets a thread that has ended.
