@@ -77,15 +77,16 @@ std::string Text(const char* format, ...)
     return text;
 }
 
-std::string CallsPerFrame(const std::map<std::string, long>& calls, long frames)
+// One line per call site that the reader passes at least once in a hundred
+// frames; rarer ones (start-up, the end of the drain) are left out.
+void PrintCallsPerFrame(const char* reader, const std::map<std::string, long>& calls, long frames)
 {
-    std::string text;
+    printf("  %s:\n", reader);
     for (const auto& call : calls) {
-        if (!text.empty())
-            text += ", ";
-        text += Text("%s %.2f", call.first.c_str(), frames ? static_cast<double>(call.second) / frames : 0.0);
+        const double perFrame = frames ? static_cast<double>(call.second) / frames : 0.0;
+        if (perFrame >= 0.01)
+            printf("    %-52s %.2f\n", call.first.c_str(), perFrame);
     }
-    return text;
 }
 
 long Sum(const std::map<std::string, long>& calls)
@@ -93,6 +94,23 @@ long Sum(const std::map<std::string, long>& calls)
     long total = 0;
     for (const auto& call : calls)
         total += call.second;
+    return total;
+}
+
+// Calls whose call site starts with prefix, without those that end with
+// the excluded function name.
+long SumOf(const std::map<std::string, long>& calls, const char* prefix, const char* excluded)
+{
+    long total = 0;
+    for (const auto& call : calls) {
+        const std::string& site = call.first;
+        if (site.compare(0, strlen(prefix), prefix) != 0)
+            continue;
+        if (excluded && site.size() >= strlen(excluded) &&
+            site.compare(site.size() - strlen(excluded), std::string::npos, excluded) == 0)
+            continue;
+        total += call.second;
+    }
     return total;
 }
 
@@ -173,15 +191,21 @@ void PrintDrain(const DrainRounds& d)
     PrintRow("system calls per frame, reader thread", static_cast<double>(p.systemCalls) / p.drained,
              static_cast<double>(r.systemCalls) / r.drained, "%.2f",
              Text("one counted drain each, %ld / %ld frames", p.drained, r.drained));
+    // The reader's own calls: the plug-in's, and the raw loop's without the
+    // arrival stamp that the host's SendRay takes as well.
+    const double own = static_cast<double>(SumOf(p.callsByName, "Digitize_Vantorel.rhp!", nullptr)) / p.drained;
+    const double rawOwn = static_cast<double>(SumOf(r.callsByName, "DigitizerBench.exe!", "!QueryPerformanceCounter")) / r.drained;
+    PrintRow("  of them the reader's own (not the host's)", own, rawOwn, "%.2f",
+             Text("the host's SendRay: %.2f", static_cast<double>(p.systemCalls) / p.drained - own));
     PrintRow("heap allocations per frame, reader thread", static_cast<double>(d.heap) / d.heapFrames, -1, "%.4f",
              Text("%ld in %ld frames", d.heap, d.heapFrames));
 }
 
-void PrintCallsPerFrame(const DrainRounds& d)
+void PrintDrainCalls(const DrainRounds& d)
 {
-    printf("\nSystem calls per frame on the reader thread, by name:\n");
-    printf("  plug-in: %s\n", CallsPerFrame(d.countedPlugIn.callsByName, d.countedPlugIn.drained).c_str());
-    printf("  raw:     %s\n", CallsPerFrame(d.countedRaw.callsByName, d.countedRaw.drained).c_str());
+    printf("\nSystem calls per frame on the reader thread, by call site:\n");
+    PrintCallsPerFrame("plug-in", d.countedPlugIn.callsByName, d.countedPlugIn.drained);
+    PrintCallsPerFrame("raw", d.countedRaw.callsByName, d.countedRaw.drained);
 }
 
 // Latency at one rate: rounds of plug-in then raw, pooled.
@@ -221,7 +245,7 @@ void PrintLatency(const char* label, const LatencyRounds& l, const std::vector<d
     const Spread p = SpreadOf(l.plugIn), r = SpreadOf(raw);
     PrintRow(Text("latency %s, median, ms", label).c_str(), p.median, raw.empty() ? -1 : r.median, "%.3f",
              Text("%u frames, %ld lost", static_cast<unsigned>(p.count), l.lost));
-    PrintRow(Text("latency %s, 99th percentile, ms", label).c_str(), p.p99, raw.empty() ? -1 : r.p99, "%.3f",
+    PrintRow(Text("latency %s, p99, ms", label).c_str(), p.p99, raw.empty() ? -1 : r.p99, "%.3f",
              l.p99.ratio.size() > 1 ? RatioSpread(l.p99) : Text("max %.3f / %.3f", p.max, r.max));
 }
 
@@ -257,7 +281,7 @@ int main(int argc, char** argv)
         printf("\n");
         PrintHeader();
         PrintDrain(drain);
-        PrintCallsPerFrame(drain);
+        PrintDrainCalls(drain);
         return 0;
     }
 
@@ -280,10 +304,10 @@ int main(int argc, char** argv)
     printf("(2 cores shared with other builds: figures move from run to run)\n\n");
     PrintHeader();
     PrintDrain(drain);
-    PrintLatency("at 120 frames/s", at120, at120.raw);
-    PrintLatency("at 240 frames/s", at240, at240.raw);
-    PrintLatency("at 1000 frames/s", at1000, at1000.raw);
-    PrintLatency("at 240, host thread blocked", blocked, at240.raw);
+    PrintLatency("120/s", at120, at120.raw);
+    PrintLatency("240/s", at240, at240.raw);
+    PrintLatency("1000/s", at1000, at1000.raw);
+    PrintLatency("240/s host blocked", blocked, at240.raw);
     PrintRow("reader CPU at 240 frames/s, ms per second", at240.plugInCpuMsPerSecond, at240.rawCpuMsPerSecond,
              "%.2f", "last round");
     const Spread load = SpreadOf(life.loadToFirstRayMs), freed = SpreadOf(life.unloadToFreedMs),
@@ -294,12 +318,12 @@ int main(int argc, char** argv)
              Text("max %.1f; unload call returned: median %.1f, max %.1f", freed.max, call.median, call.max));
     PrintRow("idle reader wake-ups per second", idle.wakeUpsPerSecond, -1, "%.2f",
              Text("over %.1f s, stream stopped", idle.seconds));
-    PrintRow("idle reader CPU, ms per second", idle.cpuMsPerSecond, -1, "%.3f",
-             Text("%ld heap allocations", idle.heapAllocations));
+    PrintRow("idle reader CPU, ms per second", idle.cpuMsPerSecond, -1, "%.1f",
+             Text("clock step %.1f ms/s; %ld heap allocations", 10.0 / idle.seconds, idle.heapAllocations));
 
-    PrintCallsPerFrame(drain);
-    printf("Idle reader calls over %.1f s: %s (%ld)\n", idle.seconds, CallsPerFrame(idle.callsByName, 1).c_str(),
-           Sum(idle.callsByName));
+    PrintDrainCalls(drain);
+    printf("Idle reader calls per wake-up (%ld calls over %.1f s):\n", Sum(idle.callsByName), idle.seconds);
+    PrintCallsPerFrame("plug-in", idle.callsByName, static_cast<long>(idle.wakeUpsPerSecond * idle.seconds + 0.5));
 
     const double p99Ratio = SpreadOf(at240.p99.ratio).median;
     const double drainRatio = SpreadOf(drain.rate.ratio).median;

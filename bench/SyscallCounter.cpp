@@ -1,5 +1,6 @@
 #include "SyscallCounter.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -8,13 +9,13 @@ namespace {
 // and a stub outlives the module it was made for.
 const int kStubs = 8192;
 const int kStubBytes = 32;
-const int kNameChars = 48;
+const int kNameChars = 80;
 
 struct Patched {
     void** slot;
     void* original;
     HMODULE module;
-    char name[kNameChars];
+    char name[kNameChars];  // "Caller.dll!Function"
 };
 
 BYTE* g_code;  // kStubs stubs, executable
@@ -84,8 +85,9 @@ bool IsListed(const char* library, const char* list)
     return false;
 }
 
-bool IsWait(const char* name)
+bool IsWait(const char* qualified)
 {
+    const char* name = strchr(qualified, '!') ? strchr(qualified, '!') + 1 : qualified;
     return strncmp(name, "Wait", 4) == 0 || strncmp(name, "MsgWait", 7) == 0 ||
            strncmp(name, "Sleep", 5) == 0;
 }
@@ -111,6 +113,10 @@ bool Hook(HMODULE module, const char* skippedLibraries)
     if (!dir.VirtualAddress)
         return false;
 
+    char caller[MAX_PATH] = "";
+    GetModuleFileNameA(module, caller, MAX_PATH);
+    const char* callerName = strrchr(caller, '\\') ? strrchr(caller, '\\') + 1 : caller;
+
     bool any = false;
     for (auto desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
          desc->Name; ++desc) {
@@ -131,7 +137,7 @@ bool Hook(HMODULE module, const char* skippedLibraries)
             const LONG index = g_used++;
             Patched& p = g_patched[index];
             auto byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            strncpy(p.name, reinterpret_cast<const char*>(byName->Name), kNameChars - 1);
+            snprintf(p.name, kNameChars, "%s!%s", callerName, reinterpret_cast<const char*>(byName->Name));
             p.slot = slot;
             p.original = *slot;
             p.module = module;

@@ -20,7 +20,8 @@ void UnhookAll();
 
 // Only calls made on this thread are counted from now on; counts restart.
 void Watch(DWORD threadId);
-// Calls counted on the watched thread, in all and per imported name.
+// Calls counted on the watched thread, in all and per call site, named
+// "Caller.dll!Function".
 long Total();
 std::map<std::string, long> PerName();
 // Calls of the blocking waits (Wait*, MsgWait*, Sleep*): each one a wake-up.
