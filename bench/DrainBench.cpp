@@ -57,6 +57,20 @@ double LastFramesRate(const std::vector<LONGLONG>& arrivals, int frames)
     return frames / QpcSeconds(end - start);
 }
 
+// Rates and counts from the arrival of each frame drained after the resume.
+bool TakeArrivals(DrainFigures& f, const std::vector<LONGLONG>& arrivals, int frames, LONGLONG resumed,
+                  const char* reader)
+{
+    f.drained = static_cast<long>(arrivals.size());
+    f.framesPerSecond = LastFramesRate(arrivals, frames);
+    if (f.framesPerSecond <= 0) {
+        fprintf(stderr, "bench: the %s took %ld of the backlog's frames\n", reader, f.drained);
+        return false;
+    }
+    f.wholeDrainFramesPerSecond = f.drained / QpcSeconds(arrivals.back() - resumed);
+    return true;
+}
+
 void StopCounting(DrainFigures& f, bool countCalls)
 {
     if (!countCalls)
@@ -109,13 +123,8 @@ DrainFigures DrainPlugIn(int frames, bool countCalls)
     std::vector<LONGLONG> arrivals;
     for (size_t i = before; i < rays.size(); ++i)
         arrivals.push_back(rays[i].counter);
-    f.drained = static_cast<long>(arrivals.size());
-    f.framesPerSecond = LastFramesRate(arrivals, frames);
-    if (f.framesPerSecond <= 0) {
-        fprintf(stderr, "bench: the plug-in delivered %ld of the backlog's frames\n", f.drained);
+    if (!TakeArrivals(f, arrivals, frames, resumed, "plug-in"))
         return f;
-    }
-    f.wholeDrainFramesPerSecond = f.drained / QpcSeconds(arrivals.back() - resumed);
     f.cpuMs = cpuBefore >= 0 && cpuAfter >= 0 ? cpuAfter - cpuBefore : -1;
     f.heapAllocations = HeapCounter::Count(session.ReaderId()) - heapBefore;
     f.ok = true;
@@ -155,13 +164,8 @@ DrainFigures DrainRaw(int frames, bool countCalls)
     std::vector<LONGLONG> arrivals;
     for (const RawRead& read : reads)
         arrivals.push_back(read.arrivedQpc);
-    f.drained = static_cast<long>(arrivals.size());
-    f.framesPerSecond = LastFramesRate(arrivals, frames);
-    if (f.framesPerSecond <= 0) {
-        fprintf(stderr, "bench: the raw loop read %ld of the backlog's frames\n", f.drained);
+    if (!TakeArrivals(f, arrivals, frames, resumed, "raw loop"))
         return f;
-    }
-    f.wholeDrainFramesPerSecond = f.drained / QpcSeconds(arrivals.back() - resumed);
     // The thread was made suspended: all its time is the drain's.
     f.cpuMs = reader.CpuMs();
     f.heapAllocations = HeapCounter::Count(reader.ThreadId()) - heapBefore;

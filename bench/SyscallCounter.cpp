@@ -1,5 +1,7 @@
 #include "SyscallCounter.h"
 
+#include "ImportTable.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -55,17 +57,6 @@ void WriteStub(BYTE* at, LONG index, void** original)
     memcpy(p, &original, 4);
 }
 
-bool Patch(void** slot, void* value)
-{
-    DWORD old = 0;
-    if (!VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old))
-        return false;
-    *slot = value;
-    VirtualProtect(slot, sizeof(void*), old, &old);
-    FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
-    return true;
-}
-
 bool IsOurStub(void* p)
 {
     BYTE* b = static_cast<BYTE*>(p);
@@ -106,46 +97,28 @@ bool Hook(HMODULE module, const char* skippedLibraries)
         if (!g_code)
             return false;
     }
-    BYTE* base = reinterpret_cast<BYTE*>(module);
-    auto dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!dir.VirtualAddress)
-        return false;
-
     char caller[MAX_PATH] = "";
     GetModuleFileNameA(module, caller, MAX_PATH);
     const char* callerName = strrchr(caller, '\\') ? strrchr(caller, '\\') + 1 : caller;
 
     bool any = false;
-    for (auto desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-         desc->Name; ++desc) {
-        const char* library = reinterpret_cast<const char*>(base + desc->Name);
+    ForEachImport(module, [&](const ImportSlot& import) {
         // The C runtime's functions are not trips into the system, and data
         // imports (which it has) must not be turned into code.
-        if (!desc->OriginalFirstThunk || _stricmp(library, "msvcrt.dll") == 0 ||
-            IsListed(library, skippedLibraries))
-            continue;
-        auto names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->OriginalFirstThunk);
-        auto slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            void** slot = reinterpret_cast<void**>(&slots->u1.Function);
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal) || IsOurStub(*slot))
-                continue;
-            if (g_used == kStubs)
-                return any;
-            const LONG index = g_used++;
-            Patched& p = g_patched[index];
-            auto byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            snprintf(p.name, kNameChars, "%s!%s", callerName, reinterpret_cast<const char*>(byName->Name));
-            p.slot = slot;
-            p.original = *slot;
-            p.module = module;
-            BYTE* stub = g_code + index * kStubBytes;
-            WriteStub(stub, index, &p.original);
-            any = Patch(slot, stub) || any;
-        }
-    }
+        if (_stricmp(import.library, "msvcrt.dll") == 0 || IsListed(import.library, skippedLibraries) ||
+            IsOurStub(*import.slot) || g_used == kStubs)
+            return;
+        const LONG index = g_used++;
+        Patched& p = g_patched[index];
+        snprintf(p.name, kNameChars, "%s!%s", callerName, import.function);
+        p.slot = import.slot;
+        p.original = *import.slot;
+        p.module = module;
+        BYTE* stub = g_code + index * kStubBytes;
+        WriteStub(stub, index, &p.original);
+        FlushInstructionCache(GetCurrentProcess(), stub, kStubBytes);
+        any = PatchImport(import.slot, stub) || any;
+    });
     return any;
 }
 
@@ -160,7 +133,7 @@ void UnhookAll()
             owner != p.module)
             continue;
         if (IsOurStub(*p.slot))
-            Patch(p.slot, p.original);
+            PatchImport(p.slot, p.original);
         p.slot = nullptr;
     }
 }
