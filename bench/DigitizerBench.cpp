@@ -9,6 +9,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -310,12 +311,16 @@ int main(int argc, char** argv)
     PrintLatency("240/s host blocked", blocked, at240.raw);
     PrintRow("reader CPU at 240 frames/s, ms per second", at240.plugInCpuMsPerSecond, at240.rawCpuMsPerSecond,
              "%.2f", "last round");
-    const Spread load = SpreadOf(life.loadToFirstRayMs), freed = SpreadOf(life.unloadToFreedMs),
-                 call = SpreadOf(life.unloadCallMs);
+    const Spread load = SpreadOf(life.loadToFirstRayMs), freed = SpreadOf(life.unloadToFreedMs);
     PrintRow("load call to first ray, ms (median)", load.median, -1, "%.1f",
              Text("max %.1f, min %.1f over %u cycles", load.max, load.min, static_cast<unsigned>(load.count)));
+    // A reader that saw its read fail before the stop cleared its flag reads
+    // again and waits out the whole 500 ms: the unloads fall in two groups.
+    const long waitedOut = std::count_if(life.unloadToFreedMs.begin(), life.unloadToFreedMs.end(),
+                                         [](double ms) { return ms > 250; });
     PrintRow("unload call to library freed, ms (median)", freed.median, -1, "%.1f",
-             Text("max %.1f; unload call returned: median %.1f, max %.1f", freed.max, call.median, call.max));
+             Text("max %.1f; %ld of %u waited out a 500 ms read", freed.max, waitedOut,
+                  static_cast<unsigned>(freed.count)));
     PrintRow("idle reader wake-ups per second", idle.wakeUpsPerSecond, -1, "%.2f",
              Text("over %.1f s, stream stopped", idle.seconds));
     PrintRow("idle reader CPU, ms per second", idle.cpuMsPerSecond, -1, "%.1f",

@@ -41,7 +41,6 @@ LifecycleFigures LoadUnloadCycles(int cycles, double framesPerSecond)
 
         const LONGLONG unloadCalled = QpcNow();
         session.Unload();
-        f.unloadCallMs.push_back(QpcMs(QpcNow() - unloadCalled));
         while (GetModuleHandleW(kPlugInModule) && QpcSeconds(QpcNow() - unloadCalled) < 10)
             Sleep(1);
         f.unloadToFreedMs.push_back(QpcMs(QpcNow() - unloadCalled));

@@ -8,8 +8,7 @@
 struct LifecycleFigures {
     bool ok = false;
     std::vector<double> loadToFirstRayMs;
-    std::vector<double> unloadCallMs;       // until UnloadPlugIn returned
-    std::vector<double> unloadToFreedMs;    // until the module was unmapped
+    std::vector<double> unloadToFreedMs;  // until the module was unmapped
 };
 
 LifecycleFigures LoadUnloadCycles(int cycles, double framesPerSecond);
