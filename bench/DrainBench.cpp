@@ -166,7 +166,7 @@ DrainFigures DrainRaw(int frames, bool countCalls)
         arrivals.push_back(read.arrivedQpc);
     if (!TakeArrivals(f, arrivals, frames, resumed, "raw loop"))
         return f;
-    // The thread was made suspended: all its time is the drain's.
+    // The loop measured itself, from its first read to its last.
     f.cpuMs = reader.CpuMs();
     f.heapAllocations = HeapCounter::Count(reader.ThreadId()) - heapBefore;
     f.ok = true;

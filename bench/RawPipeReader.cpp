@@ -47,9 +47,13 @@ const std::vector<RawRead>& RawPipeReader::Finish()
 
 DWORD WINAPI RawPipeReader::ThreadProc(LPVOID parameter)
 {
+    // The thread's start-up in Wine is left out, as it is for the plug-in's
+    // reader, which started long before it is measured.
     RawPipeReader* self = static_cast<RawPipeReader*>(parameter);
+    const double before = ThreadCpuMs(GetCurrentThread());
     self->Run();
-    self->m_cpuMs = ThreadCpuMs(GetCurrentThread());
+    const double after = ThreadCpuMs(GetCurrentThread());
+    self->m_cpuMs = before >= 0 && after >= 0 ? after - before : -1;
     return 0;
 }
 
