@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 #include "BenchClock.h"
 #include "BenchScenario.h"
 #include "HeapCounter.h"

@@ -1,9 +1,9 @@
 #include "HeapCounter.h"
 
-#include "ImportTable.h"
-
 #include <stdlib.h>
 #include <string.h>
+
+#include "ImportTable.h"
 
 namespace {
 

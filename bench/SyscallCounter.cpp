@@ -1,9 +1,9 @@
 #include "SyscallCounter.h"
 
-#include "ImportTable.h"
-
 #include <stdio.h>
 #include <string.h>
+
+#include "ImportTable.h"
 
 namespace {
 
