@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ImportTable.h"
+
 namespace {
 
 // Threads are few: a fixed table claimed slot by slot, so counting never
@@ -95,53 +97,25 @@ const Hooked kHooks[] = {
      reinterpret_cast<void**>(&g_globalAlloc)},
 };
 
-bool Patch(void** slot, void* value)
-{
-    DWORD old = 0;
-    if (!VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old))
-        return false;
-    *slot = value;
-    VirtualProtect(slot, sizeof(void*), old, &old);
-    return true;
-}
-
 }  // namespace
 
 namespace HeapCounter {
 
 bool Hook(HMODULE module)
 {
-    BYTE* base = reinterpret_cast<BYTE*>(module);
-    auto dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!dir.VirtualAddress)
-        return false;
-
     bool any = false;
-    for (auto desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-         desc->Name; ++desc) {
-        if (!desc->OriginalFirstThunk)
-            continue;
-        auto names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->OriginalFirstThunk);
-        auto slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+    ForEachImport(module, [&any](const ImportSlot& import) {
+        for (const Hooked& hook : kHooks) {
+            if (strcmp(import.function, hook.name) != 0)
                 continue;
-            auto byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            for (const Hooked& hook : kHooks) {
-                if (strcmp(reinterpret_cast<const char*>(byName->Name), hook.name) != 0)
-                    continue;
-                void** slot = reinterpret_cast<void**>(&slots->u1.Function);
-                if (*slot == hook.counted)
-                    break;
-                if (!*hook.original)
-                    *hook.original = *slot;
-                any = Patch(slot, hook.counted) || any;
-                break;
-            }
+            if (*import.slot == hook.counted)
+                return;
+            if (!*hook.original)
+                *hook.original = *import.slot;
+            any = PatchImport(import.slot, hook.counted) || any;
+            return;
         }
-    }
+    });
     return any;
 }
 

@@ -1,15 +1,19 @@
 #include "RawPipeReader.h"
 
+#include "BenchClock.h"
+
 RawPipeReader::~RawPipeReader()
 {
     Finish();
+    if (m_thread)
+        CloseHandle(m_thread);
     if (m_event)
         CloseHandle(m_event);
     if (m_pipe != INVALID_HANDLE_VALUE)
         CloseHandle(m_pipe);
 }
 
-bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs)
+bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended)
 {
     m_wanted = frames;
     m_idleMs = idleMs;
@@ -20,23 +24,36 @@ bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs)
     m_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!m_event)
         return false;
-    m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+    m_thread = CreateThread(nullptr, 0, ThreadProc, this, suspended ? CREATE_SUSPENDED : 0, &m_threadId);
     return m_thread != nullptr;
+}
+
+bool RawPipeReader::Resume()
+{
+    return m_thread && ResumeThread(m_thread) != static_cast<DWORD>(-1);
 }
 
 const std::vector<RawRead>& RawPipeReader::Finish()
 {
-    if (m_thread) {
+    // The thread handle stays open until destruction: its processor times
+    // are read after the loop has ended.
+    if (m_thread && !m_finished) {
+        Resume();
         WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        m_thread = nullptr;
+        m_finished = true;
     }
     return m_reads;
 }
 
 DWORD WINAPI RawPipeReader::ThreadProc(LPVOID parameter)
 {
-    static_cast<RawPipeReader*>(parameter)->Run();
+    // The thread's start-up in Wine is left out, as it is for the plug-in's
+    // reader, which started long before it is measured.
+    RawPipeReader* self = static_cast<RawPipeReader*>(parameter);
+    const double before = ThreadCpuMs(GetCurrentThread());
+    self->Run();
+    const double after = ThreadCpuMs(GetCurrentThread());
+    self->m_cpuMs = before >= 0 && after >= 0 ? after - before : -1;
     return 0;
 }
 

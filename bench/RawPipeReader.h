@@ -20,10 +20,17 @@ public:
     RawPipeReader& operator=(const RawPipeReader&) = delete;
 
     // Opens the pipe and reads until `frames` frames arrived or no frame came
-    // for `idleMs`, on a thread of its own.
-    bool Start(const wchar_t* pipe, size_t frames, DWORD idleMs);
+    // for `idleMs`, on a thread of its own; a suspended thread lets a backlog
+    // build up in the pipe until Resume.
+    bool Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended = false);
+    bool Resume();
     // Waits for the loop to end; the reads it made.
     const std::vector<RawRead>& Finish();
+
+    DWORD ThreadId() const { return m_threadId; }
+    // Processor time of the loop in milliseconds, taken by the thread itself
+    // as it ends: Wine cannot read the times of a thread that has ended.
+    double CpuMs() const { return m_cpuMs; }
 
 private:
     static DWORD WINAPI ThreadProc(LPVOID parameter);
@@ -32,6 +39,9 @@ private:
     HANDLE m_pipe = INVALID_HANDLE_VALUE;
     HANDLE m_event = nullptr;
     HANDLE m_thread = nullptr;
+    DWORD m_threadId = 0;
+    bool m_finished = false;
+    double m_cpuMs = -1;
     size_t m_wanted = 0;
     DWORD m_idleMs = 0;
     std::vector<RawRead> m_reads;

@@ -1,0 +1,92 @@
+#include "PlugInSession.h"
+
+#include "BenchClock.h"
+#include "BenchScenario.h"
+#include "HeapCounter.h"
+#include "SyscallCounter.h"
+
+namespace {
+
+// Every module of ours that the reader runs through, the host last.
+const wchar_t* const kReaderModules[] = {L"Digitize_Vantorel.rhp", L"HostSdk.dll", L"ZeDezIRU.dll", nullptr};
+
+std::wstring OutPath(const wchar_t* name)
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+}
+
+}  // namespace
+
+PlugInSession::~PlugInSession()
+{
+    Unload();
+    m_app.reset();
+}
+
+bool PlugInSession::Create(size_t rayCapacity, std::wstring& error)
+{
+    CHostOptions options;
+    options.profileRoot = L"Software\\VantorelBench";
+    options.rayCapacity = rayCapacity;
+    m_app.reset(new CHostApplication(options));
+    return m_app->Create(error);
+}
+
+bool PlugInSession::Load(std::wstring& error)
+{
+    m_app->Digitizer().Reset();
+    if (!m_app->LoadPlugIn(OutPath(L"Digitize_Vantorel.rhp").c_str(), error))
+        return false;
+    for (const wchar_t* name : kReaderModules)
+        HeapCounter::Hook(GetModuleHandleW(name));
+    m_tracker.Attach();
+    m_app->SetDigitizerEnabled(true);
+    m_enabledQpc = QpcNow();
+    return true;
+}
+
+void PlugInSession::Unload()
+{
+    if (m_app)
+        m_app->UnloadPlugIn();
+    m_reader.Close();
+    m_readerId = 0;
+}
+
+void PlugInSession::CountReaderCalls()
+{
+    for (const wchar_t* name : kReaderModules)
+        SyscallCounter::Hook(GetModuleHandleW(name), kOurLibraries);
+    SyscallCounter::Watch(m_readerId);
+}
+
+bool PlugInSession::WaitFirstRay(DWORD timeoutMs)
+{
+    if (!m_app->Digitizer().WaitForRays(1, timeoutMs))
+        return false;
+    m_readerId = m_app->Digitizer().RayThreadId();
+    m_reader.Attach(OpenThread(THREAD_SUSPEND_RESUME | THREAD_QUERY_INFORMATION, FALSE, m_readerId));
+    return static_cast<bool>(m_reader);
+}
+
+bool PlugInSession::WaitDelivered(DWORD timeoutMs, bool pump)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeoutMs) {
+        if (pump)
+            m_app->PumpMessages(20);
+        else
+            Sleep(20);
+        if (m_tracker.StreamDelivered(m_app->Digitizer()))
+            return true;
+    }
+    return false;
+}
+
+CStreamReport PlugInSession::Account()
+{
+    return AccountStream(m_tracker.Frames(), m_app->Digitizer().Rays(), m_enabledQpc, QpcNow());
+}

@@ -1,0 +1,29 @@
+// The reference stream: the simulated tracker driven directly by the
+// benchmark, its pipe read by the raw overlapped loop.
+#pragma once
+
+#include <vector>
+
+#include "CTKSdev.h"
+#include "RawPipeReader.h"
+
+class RawStream {
+public:
+    RawStream() = default;
+    ~RawStream();
+    RawStream(const RawStream&) = delete;
+    RawStream& operator=(const RawStream&) = delete;
+
+    // Connects the device, opens the pipe for the reader and starts the
+    // stream of the current scenario. The reader takes `frames` frames and
+    // ends; a suspended reader leaves them in the pipe until it is resumed.
+    bool Start(size_t frames, bool readerSuspended);
+    RawPipeReader& Reader() { return m_reader; }
+    // Waits for the reader to end and stops the device.
+    const std::vector<RawRead>& Finish();
+
+private:
+    CTKSdev m_device;
+    RawPipeReader m_reader;
+    bool m_streaming = false;
+};

@@ -1,0 +1,37 @@
+// Order statistics of a set of samples, and the file that keeps every
+// sample of a run for those who want more than the table says.
+#pragma once
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+struct Spread {
+    double median = 0;
+    double p99 = 0;
+    double min = 0;
+    double max = 0;
+    size_t count = 0;
+};
+
+// p in [0, 100], nearest rank; zeros for no samples.
+double Percentile(std::vector<double> samples, double p);
+Spread SpreadOf(const std::vector<double>& samples);
+
+// One line per sample: figure,reader,round,index,value. Closed on
+// destruction; every call does nothing while no file is open.
+class SampleLog {
+public:
+    SampleLog() = default;
+    ~SampleLog();
+    SampleLog(const SampleLog&) = delete;
+    SampleLog& operator=(const SampleLog&) = delete;
+
+    bool Open(const char* path);
+    void Add(const char* figure, const char* reader, int round, size_t index, double value);
+    void AddAll(const char* figure, const char* reader, int round, const std::vector<double>& values);
+
+private:
+    FILE* m_file = nullptr;
+};
