@@ -38,8 +38,17 @@ public:
 
     // Load steps, in the order OnLoadPlugIn runs them.
     bool ConnectTracker();
-    bool ConfigureTracker();
+    bool ConfigureTracker() { return ConfigureTracker(m_bHemisphereLoaded != 0); }
     bool LoadPlugInMenu();
+
+    // With applyHemisphere the plug-in's vector goes to the tracker;
+    // otherwise the tracker's own is adopted.
+    bool ConfigureTracker(bool applyHemisphere);
+
+    // Vantorel_Reconnect: the tracker found and configured afresh, with a
+    // new reader, while the plug-in stays loaded.
+    enum ReconnectResult { reconnected, reconnectCancelled, reconnectFailed };
+    ReconnectResult Reconnect();
 
     int EditHemisphere();
 

@@ -1,7 +1,8 @@
 // The library's static objects, in the order they must be built: the
-// framework's state first (the others use it), the plug-in, its command, and
-// the application object. They are destroyed in the reverse order.
+// framework's state first (the others use it), the plug-in, its commands,
+// and the application object. They are destroyed in the reverse order.
 #include "CCommand_Hemisphere.h"
+#include "CCommand_Reconnect.h"
 #include "CDigitize_VantorelApp.h"
 #include "CDigitize_VantorelPlugIn.h"
 #include "UiModuleState.h"
@@ -10,6 +11,7 @@ namespace {
 CUiModuleState theModuleState;
 CDigitize_VantorelPlugIn thePlugIn;
 CCommand_Hemisphere theHemisphereCommand;
+CCommand_Reconnect theReconnectCommand;
 CDigitize_VantorelApp theApp;
 }  // namespace
 

@@ -279,6 +279,14 @@ bool CPipeReader::IsCurrentThread() const
     return m_thread && GetThreadId(m_thread.Get()) == GetCurrentThreadId();
 }
 
+void CPipeReader::WaitUntilDrained(DWORD timeoutMs) const
+{
+    // A peek from another thread takes nothing out of the pipe.
+    const DWORD start = GetTickCount();
+    while (IsAlive() && BytesWaiting() > 0 && GetTickCount() - start < timeoutMs)
+        Sleep(10);
+}
+
 void CPipeReader::Forget()
 {
     if (!IsAlive())

@@ -48,6 +48,9 @@ public:
     bool HoldsLibrary() const;
     bool IsCurrentThread() const;
 
+    // Waits, at most timeoutMs, while the reader takes what lies in the pipe.
+    void WaitUntilDrained(DWORD timeoutMs) const;
+
     // Forgets a thread that has ended.
     void Forget();
 

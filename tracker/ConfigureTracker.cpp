@@ -3,7 +3,7 @@
 #include "MotionFrame.h"
 #include "QxDebug.h"
 
-bool CDigitize_VantorelPlugIn::ConfigureTracker()
+bool CDigitize_VantorelPlugIn::ConfigureTracker(bool applyHemisphere)
 {
     if (!m_pTracker)
         return false;
@@ -29,8 +29,8 @@ bool CDigitize_VantorelPlugIn::ConfigureTracker()
     // the user could then never reach the command that changes it. The
     // tracker's own is taken instead, as with an empty profile, and the next
     // profile save stores that one.
-    bool adoptTrackers = !m_bHemisphereLoaded;
-    if (m_bHemisphereLoaded && !tracker.SetSHemisphere(1, m_fHemisphere)) {
+    bool adoptTrackers = !applyHemisphere;
+    if (applyHemisphere && !tracker.SetSHemisphere(1, m_fHemisphere)) {
         QxDebug::QXDOUT0("ConfigureTracker: stored hemisphere %f %f %f refused (%ls); "
                          "the tracker's own is used\r\n",
                          m_fHemisphere[0], m_fHemisphere[1], m_fHemisphere[2],

@@ -1,0 +1,59 @@
+// Connecting afresh while loaded: the stream and the reader are stopped,
+// the tracker is found again with the load's retry dialog, configured with
+// the current hemisphere, and a new reader is started. The digitizer's
+// enabled state is the host's and stays as it is.
+#include <string>
+
+#include "CDigitize_VantorelPlugIn.h"
+
+namespace {
+const wchar_t kErrorTitle[] = L"Vantorel Digitizer";
+const UINT kErrorBoxType = MB_OK | MB_ICONEXCLAMATION;
+// Frames already in the pipe when the stream stops still reach the host;
+// a reader that cannot keep up is not waited for longer than this.
+const DWORD kDrainMs = 2000;
+}  // namespace
+
+CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
+{
+    if (!m_pTracker) {
+        RhinoMessageBox(L"Error reconnecting the tracker: the tracker's library is not available\r\n",
+                        kErrorTitle, kErrorBoxType);
+        return reconnectFailed;
+    }
+
+    // Stop the stream first, let the reader hand on what the tracker had
+    // delivered, then stop the reader and let go of the device. Their
+    // answers do not matter: the device may be gone.
+    m_pTracker->StopContPno();
+    m_pipeReader.WaitUntilDrained(kDrainMs);
+    if (m_pipeReader.IsAlive())
+        StopPipeThread();
+    m_pTracker->Disconnect();
+    if (m_pipeReader.IsAlive()) {
+        RhinoMessageBox(L"Error reconnecting the tracker: the frame reader did not stop\r\n",
+                        kErrorTitle, kErrorBoxType);
+        return reconnectFailed;
+    }
+
+    if (!ConnectTracker())
+        return reconnectCancelled;
+
+    DWORD threadId = 0;
+    if (!m_pipeReader.Create(*this, threadId)) {
+        RhinoMessageBox(L"Error reconnecting the tracker: no frame reader could be started\r\n",
+                        kErrorTitle, kErrorBoxType);
+        return reconnectFailed;
+    }
+    m_hPipeThread = m_pipeReader.Thread();
+    m_dwPipeThreadId = threadId;
+    // What the user chose last is what the tracker gets back.
+    if (!ConfigureTracker(true) || !ReleasePipeThread()) {
+        const std::wstring reason = m_pTracker->GetLastResultStr() ? m_pTracker->GetLastResultStr() : L"";
+        EndUnreleasedPipeThread();
+        RhinoMessageBox((L"Error reconnecting the tracker: " + reason + L"\r\n").c_str(), kErrorTitle,
+                        kErrorBoxType);
+        return reconnectFailed;
+    }
+    return reconnected;
+}
