@@ -76,7 +76,7 @@ INT_PTR CDlgAbout::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& h
 
 void CDlgAbout::FillVersionTexts()
 {
-    BuildDriverReport();
+    FillDriverReport();
     ReadLibraryVersions();
 
     CUiModuleState* state = CUiModuleState::Current();
@@ -89,7 +89,7 @@ void CDlgAbout::FillVersionTexts()
     m_strBuildDate = own.buildDateTime;
 }
 
-void CDlgAbout::BuildDriverReport()
+void CDlgAbout::FillDriverReport()
 {
     m_strDriverInfo = ::BuildDriverReport(DriverDirectory());
 }

@@ -35,7 +35,7 @@ protected:
 
 private:
     void FillVersionTexts();
-    void BuildDriverReport();
+    void FillDriverReport();
     void ReadLibraryVersions();
     void SetBoldTitleFont();
     void OnDeviceInfo();

@@ -181,8 +181,8 @@ int CDigitize_VantorelPlugIn::StopPipeThread()
                 ended = 1;
                 break;
             }
-            // Any failed wait is traced under this one name, the one the
-            // tracker's users know from its logs.
+            // "WAIT_ABANDONED" stands for every failed wait (a thread
+            // handle cannot be abandoned); the text stays as logs know it.
             if (wait != WAIT_TIMEOUT) {
                 QxDebug::QXDOUT0("StopPipeThread - WAIT_ABANDONED for thread complete\r\n");
                 break;

@@ -20,5 +20,3 @@
 #define IDC_ABOUT_DRIVER_INFO      6001
 #define IDC_ABOUT_BUILD_DATE       6006
 
-// String 61451 is the wcsftime format of the driver report's file times.
-#define IDS_FILE_TIME_FORMAT       IDS_DRIVER_REPORT_TITLE

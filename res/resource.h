@@ -25,4 +25,5 @@
 #define IDC_HELP_BUTTON         9
 
 #define IDB_BANNER              4001
-#define IDS_DRIVER_REPORT_TITLE 61451
+// The wcsftime format of the driver report's file times.
+#define IDS_FILE_TIME_FORMAT    61451

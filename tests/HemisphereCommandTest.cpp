@@ -4,6 +4,8 @@
 // goes on meanwhile.
 #include "PlugInHarness.h"
 
+#include <iterator>
+
 #include <string.h>
 #include <wchar.h>
 
@@ -379,24 +381,34 @@ TEST_F(HemisphereCommand, TrackersAnswerDecidesTheOutcome)
     }
 }
 
+// The plug-in's commands, each under one name in both languages and a
+// fixed identifier that the host keys settings and aliases by.
 TEST_F(HemisphereCommand, IsKnownByItsNamesAndFixedIdentifier)
 {
     LoadWithVector({1, 0, 0});
-    CRhinoCommand* command = nullptr;
-    int commands = 0;
+    const struct {
+        const wchar_t* name;
+        GUID uuid;
+    } expected[] = {
+        {kCommand, {0x8136ef2a, 0xed2d, 0x4f07, {0x8d, 0xc9, 0x03, 0xda, 0x98, 0x15, 0x45, 0xd1}}},
+        {L"Vantorel_Reconnect",
+         {0x3f0c5a7e, 0x91b4, 0x4e2d, {0xa6, 0x58, 0x7c, 0x1e, 0x02, 0xb9, 0x64, 0xd3}}},
+    };
+    std::vector<CRhinoCommand*> commands;
     for (int i = 0; i < HostSdk_CommandCount(); ++i) {
-        if (HostSdk_CommandAt(i)->CommandInstance() == Host().PlugInModule()) {
-            command = HostSdk_CommandAt(i);
-            ++commands;
-        }
+        if (HostSdk_CommandAt(i)->CommandInstance() == Host().PlugInModule())
+            commands.push_back(HostSdk_CommandAt(i));
     }
-    ASSERT_EQ(commands, 1);
-    EXPECT_STREQ(command->EnglishCommandName(), kCommand);
-    EXPECT_STREQ(static_cast<const CRhinoCommand*>(command)->EnglishCommandName(), kCommand);
-    EXPECT_STREQ(command->LocalCommandName(), kCommand);
-    const GUID expected = {0x8136ef2a, 0xed2d, 0x4f07, {0x8d, 0xc9, 0x03, 0xda, 0x98, 0x15, 0x45, 0xd1}};
-    const GUID uuid = command->CommandUUID();
-    EXPECT_EQ(memcmp(&uuid, &expected, sizeof(GUID)), 0);
+    ASSERT_EQ(commands.size(), std::size(expected));
+    for (size_t i = 0; i < commands.size(); ++i) {
+        CRhinoCommand* command = commands[i];
+        EXPECT_STREQ(command->EnglishCommandName(), expected[i].name);
+        EXPECT_STREQ(static_cast<const CRhinoCommand*>(command)->EnglishCommandName(),
+                     expected[i].name);
+        EXPECT_STREQ(command->LocalCommandName(), expected[i].name);
+        const GUID uuid = command->CommandUUID();
+        EXPECT_EQ(memcmp(&uuid, &expected[i].uuid, sizeof(GUID)), 0);
+    }
 
     int result = -1;
     EXPECT_FALSE(Host().RunCommand(L"Vantorel_NoSuchCommand", result));

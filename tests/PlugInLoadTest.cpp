@@ -52,9 +52,11 @@ TEST_F(PlugInLoad, AnswersTheHostsQuestions)
     EXPECT_EQ(plugIn->OnMenuCommand(12345), 1);
     EXPECT_EQ(digitizer->UnitSystem(), 8);
     EXPECT_DOUBLE_EQ(digitizer->PointTolerance(), 0.00381);
-    const GUID first = plugIn->PlugInUuid();
-    const GUID second = plugIn->PlugInUuid();
-    EXPECT_EQ(memcmp(&first, &second, sizeof(GUID)), 0);
+    // Stored profiles and the installer's registration are keyed by this
+    // value: it never changes between versions.
+    const GUID fixed = {0x6b1c3e2a, 0x4d5f, 0x4a8b, {0x9c, 0x71, 0x2e, 0x3f, 0x40, 0xa5, 0xb6, 0xc7}};
+    const GUID uuid = plugIn->PlugInUuid();
+    EXPECT_EQ(memcmp(&uuid, &fixed, sizeof(GUID)), 0);
 
     const CPlugInDeveloperInfo& developer = Host().DeveloperInfo();
     EXPECT_EQ(developer.sdkVersion, 200612060);

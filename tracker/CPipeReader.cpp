@@ -182,7 +182,8 @@ DWORD WINAPI PipeThreadProc(LPVOID parameter)
     g_hPipe.Attach(CreateFileW(kMotionPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                FILE_FLAG_OVERLAPPED, nullptr));
     if (!g_hPipe) {
-        // The trace's name is the one the tracker's users know from its logs.
+        // "RingThreadProc" names no function of ours: the two start-up
+        // traces keep the text they have always had, which logs are searched for.
         TraceStartFailure("RingThreadProc: CreateFile (pipe) failed: %x, %s\n");
     } else {
         g_hPipeEvent.Attach(CreateEventW(nullptr, TRUE, FALSE, nullptr));

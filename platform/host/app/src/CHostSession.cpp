@@ -269,6 +269,7 @@ int CHostSession::Run()
 
 int CHostSession::RunCycle(bool last)
 {
+    m_endRequested = false;
     if (!LoadPlugIn())
         return ReportDialogs() == exitOk ? exitLoadFailed : exitDialogError;
     OnLoaded();
@@ -312,7 +313,7 @@ void CHostSession::Pump()
     const DWORD total = static_cast<DWORD>(m_args.seconds * 1000.0);
     const DWORD start = GetTickCount();
     DWORD toggleAt = nextToggle();
-    for (m_endRequested = false;;) {
+    for (;;) {
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= total || m_app.CloseRequested() || m_endRequested)
             break;
