@@ -73,10 +73,11 @@ TEST_F(PlugInLoad, AnswersTheHostsQuestions)
         {"CDigitize_VantorelPlugIn::AddToPlugInHelpMenu()\r\n", 1},
         {"CDigitize_VantorelPlugIn::UnitSystem()\r\n", 1},
         {"CDigitize_VantorelPlugIn::PointTolerance()\r\n", 1},
-        {"PipeThreadProc\r\n", 1},
     };
     for (const auto& t : traces)
         EXPECT_GE(TraceCount(t.line), t.count) << t.line;
+    // The reader traces as it starts, on its own thread: the load may return first.
+    EXPECT_TRUE(PumpUntil([&] { return TraceCount("PipeThreadProc\r\n") >= 1; }, 5000));
     EXPECT_GE(TraceCount("CDigitize_VantorelPlugIn::PlugInName()\r\n"), 1);
 }
 

@@ -1,21 +1,32 @@
 #include "CDebugMonitor.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 namespace {
 
-const DWORD kBufferBytes = 4096;
-// Sync markers: written by Sync, recognised and dropped by the capture.
-const char kSyncPrefix[] = "\x01HostDebugMonitor.Sync ";
+// Newer Windows raise this for OutputDebugStringW first, with the text both
+// wide and in the ANSI code page; Wine converts and raises only the narrow one.
+const DWORD kPrintExceptionWide = 0x4001000A;
 
-struct DbwinBuffer {
-    DWORD processId;
-    char text[kBufferBytes - sizeof(DWORD)];
-};
+// Room for a session's traces, so that the first ones do not allocate.
+const size_t kReservedText = 64 * 1024;
+const size_t kReservedLines = 2048;
+
+// The narrow text of a debug-output exception; null for any other exception.
+const char* TextOf(const EXCEPTION_RECORD* record)
+{
+    if (record->ExceptionCode == DBG_PRINTEXCEPTION_C && record->NumberParameters >= 2)
+        return reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+    if (record->ExceptionCode == kPrintExceptionWide && record->NumberParameters >= 4)
+        return reinterpret_cast<const char*>(record->ExceptionInformation[3]);
+    return nullptr;
+}
 
 }  // namespace
+
+CDebugMonitor* CDebugMonitor::s_running = nullptr;
+CCriticalSection CDebugMonitor::s_lock;
 
 CDebugMonitor::~CDebugMonitor() { Stop(); }
 
@@ -23,122 +34,89 @@ bool CDebugMonitor::Start(std::wstring& error)
 {
     if (IsRunning())
         return true;
-
-    // Writers serialise on this mutex; create it so that writers find it.
-    m_mutex.Attach(CreateMutexW(nullptr, FALSE, L"DBWinMutex"));
-    HANDLE bufferReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
-    const DWORD created = GetLastError();
-    m_bufferReady.Attach(bufferReady);
-    if (!m_bufferReady || created == ERROR_ALREADY_EXISTS) {
-        error = L"another debug output capture is running";
-        Stop();
-        return false;
+    {
+        CCriticalSectionLock lock(s_lock);
+        if (s_running) {
+            error = L"another capture of this process's debug output is running";
+            return false;
+        }
+        m_text.reserve(kReservedText);
+        m_starts.reserve(kReservedLines);
+        s_running = this;
     }
-    m_dataReady.Attach(CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY"));
-    m_mapping.Attach(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                        kBufferBytes, L"DBWIN_BUFFER"));
-    if (m_mapping)
-        m_view.Attach(MapViewOfFile(m_mapping.Get(), FILE_MAP_READ, 0, 0, kBufferBytes));
-    m_stop.Attach(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    m_synced.Attach(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    if (!m_dataReady || !m_view || !m_stop || !m_synced) {
-        error = L"cannot create the debug output buffer";
-        Stop();
-        return false;
-    }
-
-    m_thread.Attach(CreateThread(nullptr, 0, CaptureThread, this, 0, nullptr));
-    if (!m_thread) {
-        error = L"cannot start the capture thread";
-        Stop();
+    m_handler.Attach(AddVectoredExceptionHandler(TRUE, OnException));
+    if (!m_handler) {
+        CCriticalSectionLock lock(s_lock);
+        s_running = nullptr;
+        error = L"cannot install the debug output handler";
         return false;
     }
     return true;
 }
 
+// A handler already past the check below finishes under the lock, so once
+// this returns no writer touches the capture any more.
 void CDebugMonitor::Stop()
 {
-    if (m_thread) {
-        SetEvent(m_stop.Get());
-        WaitForSingleObject(m_thread.Get(), INFINITE);
-        m_thread.Close();
+    if (!m_handler)
+        return;
+    {
+        CCriticalSectionLock lock(s_lock);
+        if (s_running == this)
+            s_running = nullptr;
     }
-    m_view.Unmap();
-    m_mapping.Close();
-    m_dataReady.Close();
-    m_bufferReady.Close();
-    m_synced.Close();
-    m_stop.Close();
-    m_mutex.Close();
+    m_handler.Remove();
 }
 
-DWORD WINAPI CDebugMonitor::CaptureThread(void* parameter)
+LONG CALLBACK CDebugMonitor::OnException(EXCEPTION_POINTERS* pointers)
 {
-    static_cast<CDebugMonitor*>(parameter)->Capture();
-    return 0;
+    const char* text = TextOf(pointers->ExceptionRecord);
+    if (!text)
+        return EXCEPTION_CONTINUE_SEARCH;
+    CCriticalSectionLock lock(s_lock);
+    if (!s_running)
+        return EXCEPTION_CONTINUE_SEARCH;
+    s_running->Take(text);
+    return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-void CDebugMonitor::Capture()
-{
-    const DbwinBuffer* buffer = static_cast<const DbwinBuffer*>(m_view.Get());
-    const DWORD self = GetCurrentProcessId();
-    HANDLE waits[2] = {m_stop.Get(), m_dataReady.Get()};
-    for (;;) {
-        SetEvent(m_bufferReady.Get());
-        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
-            return;
-        if (buffer->processId != self)
-            continue;
-        char text[sizeof(buffer->text) + 1];
-        memcpy(text, buffer->text, sizeof(buffer->text));
-        text[sizeof(buffer->text)] = '\0';
-        Take(text);
-    }
-}
-
+// Called under s_lock, which also keeps the echo in the order of capture.
 void CDebugMonitor::Take(const char* text)
 {
-    const size_t prefix = sizeof(kSyncPrefix) - 1;
-    if (strncmp(text, kSyncPrefix, prefix) == 0) {
-        {
-            CCriticalSectionLock lock(m_lock);
-            m_syncSeen = atol(text + prefix);
-        }
-        SetEvent(m_synced.Get());
+    m_starts.push_back(m_text.size());
+    m_text.append(text, strlen(text) + 1);
+    if (!m_echo)
         return;
-    }
-
-    {
-        CCriticalSectionLock lock(m_lock);
-        m_lines.push_back(text);
-    }
-    if (m_echo) {
-        size_t length = strlen(text);
-        while (length && (text[length - 1] == '\n' || text[length - 1] == '\r'))
-            --length;
-        printf("%.*s\n", static_cast<int>(length), text);
-        fflush(stdout);
-    }
+    size_t length = strlen(text);
+    while (length && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    printf("%.*s\n", static_cast<int>(length), text);
+    fflush(stdout);
 }
 
 std::vector<std::string> CDebugMonitor::Lines() const
 {
-    CCriticalSectionLock lock(m_lock);
-    return m_lines;
+    CCriticalSectionLock lock(s_lock);
+    std::vector<std::string> lines;
+    lines.reserve(m_starts.size());
+    for (size_t start : m_starts)
+        lines.push_back(m_text.c_str() + start);
+    return lines;
 }
 
 void CDebugMonitor::Clear()
 {
-    CCriticalSectionLock lock(m_lock);
-    m_lines.clear();
+    CCriticalSectionLock lock(s_lock);
+    m_text.clear();
+    m_starts.clear();
 }
 
 int CDebugMonitor::Count(const char* text) const
 {
-    CCriticalSectionLock lock(m_lock);
+    CCriticalSectionLock lock(s_lock);
     int count = 0;
-    for (const std::string& line : m_lines) {
-        if (line == text)
+    for (size_t start : m_starts) {
+        if (strcmp(m_text.c_str() + start, text) == 0)
             ++count;
     }
     return count;
@@ -146,39 +124,15 @@ int CDebugMonitor::Count(const char* text) const
 
 int CDebugMonitor::IndexOf(const char* text, int from) const
 {
-    CCriticalSectionLock lock(m_lock);
-    for (size_t i = from < 0 ? 0 : static_cast<size_t>(from); i < m_lines.size(); ++i) {
-        if (m_lines[i] == text)
+    CCriticalSectionLock lock(s_lock);
+    for (size_t i = from < 0 ? 0 : static_cast<size_t>(from); i < m_starts.size(); ++i) {
+        if (strcmp(m_text.c_str() + m_starts[i], text) == 0)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-// The buffer takes one message at a time, so when our marker comes through,
-// every message that was written before it has come through too.
-bool CDebugMonitor::Sync(DWORD timeoutMs)
+bool CDebugMonitor::Sync(DWORD)
 {
-    if (!IsRunning())
-        return false;
-    long marker;
-    {
-        CCriticalSectionLock lock(m_lock);
-        marker = ++m_syncWritten;
-    }
-    char text[64];
-    snprintf(text, sizeof(text), "%s%ld", kSyncPrefix, marker);
-    OutputDebugStringA(text);
-
-    const DWORD start = GetTickCount();
-    for (;;) {
-        {
-            CCriticalSectionLock lock(m_lock);
-            if (m_syncSeen >= marker)
-                return true;
-        }
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs)
-            return false;
-        WaitForSingleObject(m_synced.Get(), timeoutMs - elapsed);
-    }
+    return IsRunning();
 }
