@@ -81,7 +81,8 @@ TEST_F(DeviceFaultTest, AStalledWriterBurstsWhatItOwesWithoutDroppingIt)
     }
     EXPECT_EQ(frames, 200);
     EXPECT_GE(longestGapMs, 500u) << "the stall is longer than a reader's wait";
-    EXPECT_EQ(Stats().framesWritten, 200);
+    // The last write counts once the device thread has seen it complete.
+    EXPECT_TRUE(WaitUntil([] { return Stats().framesWritten == 200; }, 2000));
 }
 
 TEST_F(DeviceFaultTest, ASplitFrameArrivesAsTwoWritesThatMakeOneFrame)
