@@ -101,15 +101,35 @@ std::vector<std::string> PlugInHarness::TrackerCalls()
     return calls;
 }
 
+// The reader's lines go out through a thread of its own, a moment after the
+// work they tell of: a count waits until the lines have stopped coming for a
+// little while.
+void PlugInHarness::SettleTraces()
+{
+    const DWORD kQuietMs = 40;
+    const DWORD kLongestMs = 1000;
+    const DWORD start = GetTickCount();
+    size_t seen = m_traces.Lines().size();
+    while (GetTickCount() - start < kLongestMs) {
+        Sleep(kQuietMs);
+        const size_t now = m_traces.Lines().size();
+        if (now == seen)
+            break;
+        seen = now;
+    }
+}
+
 std::vector<std::string> PlugInHarness::Traces()
 {
     m_traces.Sync();
+    SettleTraces();
     return m_traces.Lines();
 }
 
 int PlugInHarness::TraceCount(const char* line)
 {
     m_traces.Sync();
+    SettleTraces();
     return m_traces.Count(line);
 }
 

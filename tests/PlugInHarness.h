@@ -58,6 +58,8 @@ protected:
     std::wstring m_loadError;
 
 private:
+    void SettleTraces();
+
     TksSimScenario m_scenario;
     std::unique_ptr<CHostApplication> m_app;
     CDebugMonitor m_traces;
