@@ -21,8 +21,7 @@ CColorStatic::CColorStatic()
 
 bool CColorStatic::LoadBannerBitmap()
 {
-    CUiModuleState* state = CUiModuleState::Current();
-    HINSTANCE module = state ? state->ModuleHandle() : GetModuleHandleW(nullptr);
+    const HINSTANCE module = UiModuleOr(GetModuleHandleW(nullptr));
     return LoadBitmapResource(module, IDB_BANNER);
 }
 

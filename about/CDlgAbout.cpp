@@ -79,11 +79,7 @@ void CDlgAbout::FillVersionTexts()
     FillDriverReport();
     ReadLibraryVersions();
 
-    CUiModuleState* state = CUiModuleState::Current();
-    VersionDetails own;
-    own.translation = L"000004B0";
-    own.extraKey = L"SpecialBuild";
-    ReadModuleVersion(own, state ? state->ModuleHandle() : nullptr);
+    const VersionDetails own = ReadPlugInVersion(UiModuleOr(nullptr));
     m_strPlugInVersion = own.productVersion;
     m_strPlugInSpecialBuild = own.specialBuild;
     m_strBuildDate = own.buildDateTime;

@@ -1,4 +1,5 @@
 #include "PlugInSession.h"
+#include "ProgramFolder.h"
 
 #include "BenchClock.h"
 #include "BenchScenario.h"
@@ -12,10 +13,7 @@ const wchar_t* const kReaderModules[] = {L"Digitize_Vantorel.rhp", L"HostSdk.dll
 
 std::wstring OutPath(const wchar_t* name)
 {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+    return BesideProgram(name);
 }
 
 }  // namespace

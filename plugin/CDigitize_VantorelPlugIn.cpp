@@ -34,11 +34,7 @@ CDigitize_VantorelPlugIn::CDigitize_VantorelPlugIn()
     // A failed allocation leaves the pointer null; every use checks it.
     m_pTracker = new (std::nothrow) CTKSdev;
 
-    VersionDetails details;
-    details.translation = L"000004B0";
-    details.extraKey = L"SpecialBuild";
-    ReadModuleVersion(details, PlugInInstance());
-    m_sVersion = details.productVersion.c_str();
+    m_sVersion = ReadPlugInVersion(PlugInInstance()).productVersion.c_str();
 }
 
 CDigitize_VantorelPlugIn::~CDigitize_VantorelPlugIn()

@@ -11,8 +11,7 @@
 bool CDigitize_VantorelPlugIn::LoadPlugInMenu()
 {
     CUiResourceScope resources;
-    CUiModuleState* state = CUiModuleState::Current();
-    HINSTANCE module = state ? state->ResourceHandle() : PlugInInstance();
+    const HINSTANCE module = UiResourceModuleOr(PlugInInstance());
     if (!m_menu.Attach(LoadMenuW(module, MAKEINTRESOURCEW(IDR_PLUGIN_MENU))))
         return false;
     return InsertPlugInMenuToRhinoMenu(m_menu, 0) != 0;

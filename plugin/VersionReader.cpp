@@ -100,3 +100,12 @@ void ParseVersionBlock(VersionDetails& details, const void* block)
         return;  // a key that does not fit is not looked up
     QueryString(block, path, details.extraValue);
 }
+
+VersionDetails ReadPlugInVersion(HMODULE plugIn)
+{
+    VersionDetails details;
+    details.translation = L"000004B0";
+    details.extraKey = L"SpecialBuild";
+    ReadModuleVersion(details, plugIn);
+    return details;
+}

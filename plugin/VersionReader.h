@@ -22,3 +22,7 @@ struct VersionDetails {
 bool ReadModuleVersion(VersionDetails& details, HMODULE module);
 bool ReadFileVersion(VersionDetails& details, const wchar_t* path);
 void ParseVersionBlock(VersionDetails& details, const void* block);
+
+// The plug-in's own version texts as the host and the About box show them:
+// the string block "000004B0" with "SpecialBuild" as the extra entry.
+VersionDetails ReadPlugInVersion(HMODULE plugIn);

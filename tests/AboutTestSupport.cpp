@@ -1,4 +1,5 @@
 #include "AboutTestSupport.h"
+#include "ProgramFolder.h"
 
 #include <stdio.h>
 
@@ -13,10 +14,7 @@ const DriverFile kDriverFiles[7] = {
 
 std::wstring ExeFolder()
 {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+    return ProgramFolder();
 }
 
 CScratchFolder::CScratchFolder(const std::wstring& parent)

@@ -8,6 +8,7 @@ add_executable(about_units_test
     AboutTestSupport.cpp
     fixtures/about_units.rc)
 target_include_directories(about_units_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/platform/host/app/include
     ${CMAKE_SOURCE_DIR}/res ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
 target_link_libraries(about_units_test PRIVATE about_units gtest_main)
 add_dependencies(about_units_test driver_package TKSU ZeDezIRU fixture_no_version)

@@ -1,13 +1,11 @@
 #include "PlugInHarness.h"
+#include "ProgramFolder.h"
 
 #include <sstream>
 
 std::wstring PlugInHarness::OutPath(const wchar_t* name)
 {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+    return BesideProgram(name);
 }
 
 void PlugInHarness::SetUp()

@@ -1,6 +1,7 @@
 // The plug-in's pieces that need no host: version reading, the help path,
 // frame to ray, and the frame factor.
 #include <gtest/gtest.h>
+#include "ProgramFolder.h"
 
 #include <windows.h>
 
@@ -19,10 +20,7 @@ namespace {
 
 std::wstring OutFile(const wchar_t* name)
 {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+    return BesideProgram(name);
 }
 
 VersionDetails FreshDetails(const wchar_t* translation)

@@ -3,6 +3,7 @@
 // prints "RECT left top right bottom" of the dialog once it is up, keeps it
 // open for the given time and closes it.
 #include <windows.h>
+#include "ProgramFolder.h"
 
 #include <stdio.h>
 #include <wchar.h>
@@ -25,10 +26,7 @@ void PrintRect(HWND dialog, void*)
 
 std::wstring PlugInPath()
 {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"Digitize_Vantorel.rhp";
+    return BesideProgram(L"Digitize_Vantorel.rhp");
 }
 
 }  // namespace

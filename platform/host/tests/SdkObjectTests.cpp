@@ -1,5 +1,6 @@
 // HostSdk.dll's objects without a host application and with one.
 #include <gtest/gtest.h>
+#include "ProgramFolder.h"
 
 #include <string>
 
@@ -31,14 +32,6 @@ public:
 // Static, as a plug-in library holds them: they live in this program's image.
 CTestPlugIn g_plugIn;
 CTestCommand g_command;
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD chars = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, chars);
-    return folder.erase(folder.find_last_of(L'\\') + 1);
-}
 
 int CommandsOf(HMODULE module)
 {

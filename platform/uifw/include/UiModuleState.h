@@ -37,3 +37,9 @@ private:
     HINSTANCE m_hResource;
     CUiApp* m_pApp;
 };
+
+// The module resources come from now, or fallback when the library has no
+// framework state (before its construction or after its destruction).
+HINSTANCE UiResourceModuleOr(HINSTANCE fallback);
+// The library's own module, or fallback when it has no framework state.
+HINSTANCE UiModuleOr(HINSTANCE fallback);

@@ -11,8 +11,7 @@ CUiDialog::~CUiDialog() = default;
 
 INT_PTR CUiDialog::DoModal()
 {
-    CUiModuleState* state = CUiModuleState::Current();
-    HINSTANCE resource = state ? state->ResourceHandle() : GetModuleHandleW(nullptr);
+    const HINSTANCE resource = UiResourceModuleOr(GetModuleHandleW(nullptr));
     INT_PTR result = DialogBoxParamW(resource, MAKEINTRESOURCEW(m_nTemplateId), m_hParent,
                                      DialogProc, reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;

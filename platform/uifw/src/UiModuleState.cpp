@@ -39,3 +39,15 @@ BOOL CUiModuleState::OnDllMain(DWORD reason)
         m_pApp->ExitInstance();
     return TRUE;
 }
+
+HINSTANCE UiResourceModuleOr(HINSTANCE fallback)
+{
+    const CUiModuleState* state = CUiModuleState::Current();
+    return state ? state->ResourceHandle() : fallback;
+}
+
+HINSTANCE UiModuleOr(HINSTANCE fallback)
+{
+    const CUiModuleState* state = CUiModuleState::Current();
+    return state ? state->ModuleHandle() : fallback;
+}

@@ -5,8 +5,7 @@
 bool UiLoadString(UINT id, std::wstring& text)
 {
     text.clear();
-    CUiModuleState* state = CUiModuleState::Current();
-    HINSTANCE resource = state ? state->ResourceHandle() : GetModuleHandleW(nullptr);
+    const HINSTANCE resource = UiResourceModuleOr(GetModuleHandleW(nullptr));
     // With a zero buffer size LoadStringW hands out the resource's own text,
     // which is not terminated: its length is the result.
     const wchar_t* direct = nullptr;
