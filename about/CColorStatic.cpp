@@ -33,10 +33,10 @@ bool CColorStatic::LoadBitmapResource(HINSTANCE module, UINT id)
     if (!image)
         return false;
 
-    m_palette.DeleteObject();
+    m_palette.Close();
     m_bitmap.Attach(static_cast<HBITMAP>(image));
     DIBSECTION dib = {};
-    if (GetObjectW(m_bitmap, sizeof(dib), &dib) != sizeof(dib))
+    if (GetObjectW(m_bitmap.Get(), sizeof(dib), &dib) != sizeof(dib))
         return true;  // drawn without a palette
     m_nBitmapWidth = dib.dsBmih.biWidth;
     m_nBitmapHeight = dib.dsBmih.biHeight;
@@ -53,11 +53,13 @@ bool CColorStatic::BuildPalette(const DIBSECTION& dib)
     CWindowDC screen(nullptr);
     if (!screen)
         return false;
-    if (dib.dsBmih.biBitCount > 8 || colours > 256)
-        return m_palette.Attach(CreateHalftonePalette(screen));
+    if (dib.dsBmih.biBitCount > 8 || colours > 256) {
+        m_palette.Attach(CreateHalftonePalette(screen));
+        return m_palette.IsValid();
+    }
 
     CMemoryDC memory(screen);
-    if (!memory.SelectBitmap(m_bitmap))
+    if (!memory.SelectBitmap(m_bitmap.Get()))
         return false;
     std::vector<RGBQUAD> table(colours);
     const UINT read = GetDIBColorTable(memory, 0, colours, table.data());
@@ -74,14 +76,15 @@ bool CColorStatic::BuildPalette(const DIBSECTION& dib)
         palette->palPalEntry[i].peBlue = table[i].rgbBlue;
         palette->palPalEntry[i].peFlags = 0;
     }
-    return m_palette.Attach(CreatePalette(palette));
+    m_palette.Attach(CreatePalette(palette));
+    return m_palette.IsValid();
 }
 
 HBRUSH CColorStatic::CtlColor(HDC dc, UINT)
 {
     SetBkColor(dc, m_crBackground);
     SetTextColor(dc, m_crText);
-    return m_brBackground;
+    return m_brBackground.Get();
 }
 
 void CColorStatic::DrawItem(const DRAWITEMSTRUCT& item)
@@ -89,14 +92,14 @@ void CColorStatic::DrawItem(const DRAWITEMSTRUCT& item)
     const RECT& area = item.rcItem;
     if (!m_bitmap) {
         // Without its bitmap the banner is plain background.
-        FillRect(item.hDC, &area, m_brBackground);
+        FillRect(item.hDC, &area, m_brBackground.Get());
         return;
     }
     CMemoryDC memory(item.hDC);
-    if (!memory.SelectBitmap(m_bitmap))
+    if (!memory.SelectBitmap(m_bitmap.Get()))
         return;
     if ((GetDeviceCaps(item.hDC, RASTERCAPS) & RC_PALETTE) && m_palette) {
-        SelectPalette(item.hDC, m_palette, FALSE);
+        SelectPalette(item.hDC, m_palette.Get(), FALSE);
         RealizePalette(item.hDC);
     }
     if (!m_bCenter) {
@@ -132,7 +135,7 @@ void CColorStatic::RealizeInControl(BOOL background)
     CWindowDC dc(m_hWnd);
     if (!dc)
         return;
-    HPALETTE previous = SelectPalette(dc, m_palette, background);
+    HPALETTE previous = SelectPalette(dc, m_palette.Get(), background);
     const UINT changed = RealizePalette(dc);
     if (previous)
         SelectPalette(dc, previous, TRUE);

@@ -29,7 +29,7 @@ public:
     BOOL OnQueryNewPalette();
     void OnPaletteChanged(HWND changedBy);
 
-    HPALETTE Palette() const { return m_palette; }
+    HPALETTE Palette() const { return m_palette.Get(); }
 
     CBrushHandle m_brBackground;
     COLORREF m_crBackground;

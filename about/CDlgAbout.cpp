@@ -110,7 +110,8 @@ void CDlgAbout::SetBoldTitleFont()
     if (!dialogFont || GetObjectW(dialogFont, sizeof(description), &description) == 0)
         return;
     description.lfWeight = FW_BOLD;
-    if (!m_fntTitle.Attach(CreateFontIndirectW(&description)) || !m_stcTitle)
+    m_fntTitle.Attach(CreateFontIndirectW(&description));
+    if (!m_fntTitle || !m_stcTitle)
         return;
     SendMessageW(m_stcTitle, WM_SETFONT, reinterpret_cast<WPARAM>(m_fntTitle.Get()), TRUE);
 }

@@ -4,40 +4,12 @@
 
 #include <windows.h>
 
-// Owns one GDI object (bitmap, palette, brush, font); deletes it with itself.
-template <typename THandle>
-class CGdiObject {
-public:
-    CGdiObject() : m_hObject(nullptr) {}
-    ~CGdiObject() { DeleteObject(); }
+#include "UniqueHandle.h"
 
-    // False when there is nothing to attach; a held object is deleted first.
-    bool Attach(THandle object)
-    {
-        DeleteObject();
-        m_hObject = object;
-        return m_hObject != nullptr;
-    }
-    void DeleteObject()
-    {
-        if (m_hObject)
-            ::DeleteObject(m_hObject);
-        m_hObject = nullptr;
-    }
-    THandle Get() const { return m_hObject; }
-    operator THandle() const { return m_hObject; }
-
-private:
-    CGdiObject(const CGdiObject&) = delete;
-    CGdiObject& operator=(const CGdiObject&) = delete;
-
-    THandle m_hObject;
-};
-
-typedef CGdiObject<HBITMAP> CBitmapHandle;
-typedef CGdiObject<HPALETTE> CPaletteHandle;
-typedef CGdiObject<HBRUSH> CBrushHandle;
-typedef CGdiObject<HFONT> CFontHandle;
+typedef CGdiHandle<HBITMAP> CBitmapHandle;
+typedef CGdiHandle<HPALETTE> CPaletteHandle;
+typedef CGdiHandle<HBRUSH> CBrushHandle;
+typedef CGdiHandle<HFONT> CFontHandle;
 
 // A window's device context, taken with GetDC and given back with ReleaseDC.
 // A null window stands for the whole screen.
@@ -70,30 +42,27 @@ public:
     }
     ~CMemoryDC()
     {
-        if (!m_hDC)
-            return;
-        if (m_hOriginal)
-            ::SelectObject(m_hDC, m_hOriginal);
-        ::DeleteDC(m_hDC);
+        if (m_hDC && m_hOriginal)
+            ::SelectObject(m_hDC.Get(), m_hOriginal);
     }
     // Selects a bitmap, remembering the one that came with the context.
     bool SelectBitmap(HBITMAP bitmap)
     {
         if (!m_hDC || !bitmap)
             return false;
-        HGDIOBJ previous = ::SelectObject(m_hDC, bitmap);
+        HGDIOBJ previous = ::SelectObject(m_hDC.Get(), bitmap);
         if (!previous || previous == HGDI_ERROR)
             return false;
         if (!m_hOriginal)
             m_hOriginal = previous;
         return true;
     }
-    operator HDC() const { return m_hDC; }
+    operator HDC() const { return m_hDC.Get(); }
 
 private:
     CMemoryDC(const CMemoryDC&) = delete;
     CMemoryDC& operator=(const CMemoryDC&) = delete;
 
-    HDC m_hDC;
+    CUniqueHandle<MemoryDCTraits> m_hDC;  // deleted after the original is back
     HGDIOBJ m_hOriginal;
 };

@@ -15,7 +15,7 @@ std::wstring ReadRegistryText(HKEY root, const std::wstring& path, const wchar_t
     wchar_t buffer[kMaxChars];
     DWORD type = 0;
     DWORD bytes = sizeof(buffer);
-    if (RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) !=
+    if (RegQueryValueExW(key.Get(), value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) !=
         ERROR_SUCCESS)
         return std::wstring();  // ERROR_MORE_DATA included: too long to take
     if (type != REG_SZ && type != REG_EXPAND_SZ)

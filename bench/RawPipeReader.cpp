@@ -5,12 +5,6 @@
 RawPipeReader::~RawPipeReader()
 {
     Finish();
-    if (m_thread)
-        CloseHandle(m_thread);
-    if (m_event)
-        CloseHandle(m_event);
-    if (m_pipe != INVALID_HANDLE_VALUE)
-        CloseHandle(m_pipe);
 }
 
 bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended)
@@ -18,19 +12,19 @@ bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool
     m_wanted = frames;
     m_idleMs = idleMs;
     m_reads.reserve(frames);
-    m_pipe = CreateFileW(pipe, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (m_pipe == INVALID_HANDLE_VALUE)
+    m_pipe.Attach(CreateFileW(pipe, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+    if (!m_pipe)
         return false;
-    m_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_event.Attach(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m_event)
         return false;
-    m_thread = CreateThread(nullptr, 0, ThreadProc, this, suspended ? CREATE_SUSPENDED : 0, &m_threadId);
-    return m_thread != nullptr;
+    m_thread.Attach(CreateThread(nullptr, 0, ThreadProc, this, suspended ? CREATE_SUSPENDED : 0, &m_threadId));
+    return m_thread.IsValid();
 }
 
 bool RawPipeReader::Resume()
 {
-    return m_thread && ResumeThread(m_thread) != static_cast<DWORD>(-1);
+    return m_thread && ResumeThread(m_thread.Get()) != static_cast<DWORD>(-1);
 }
 
 const std::vector<RawRead>& RawPipeReader::Finish()
@@ -39,7 +33,7 @@ const std::vector<RawRead>& RawPipeReader::Finish()
     // are read after the loop has ended.
     if (m_thread && !m_finished) {
         Resume();
-        WaitForSingleObject(m_thread, INFINITE);
+        WaitForSingleObject(m_thread.Get(), INFINITE);
         m_finished = true;
     }
     return m_reads;
@@ -62,17 +56,17 @@ void RawPipeReader::Run()
     while (m_reads.size() < m_wanted) {
         RawRead read;
         OVERLAPPED overlapped = {};
-        overlapped.hEvent = m_event;
+        overlapped.hEvent = m_event.Get();
         DWORD count = 0;
-        if (!ReadFile(m_pipe, read.bytes, sizeof(read.bytes), &count, &overlapped) &&
+        if (!ReadFile(m_pipe.Get(), read.bytes, sizeof(read.bytes), &count, &overlapped) &&
             GetLastError() != ERROR_IO_PENDING)
             return;
-        if (WaitForSingleObject(m_event, m_idleMs) != WAIT_OBJECT_0) {
-            CancelIo(m_pipe);
-            GetOverlappedResult(m_pipe, &overlapped, &count, TRUE);
+        if (WaitForSingleObject(m_event.Get(), m_idleMs) != WAIT_OBJECT_0) {
+            CancelIo(m_pipe.Get());
+            GetOverlappedResult(m_pipe.Get(), &overlapped, &count, TRUE);
             return;
         }
-        if (!GetOverlappedResult(m_pipe, &overlapped, &count, TRUE))
+        if (!GetOverlappedResult(m_pipe.Get(), &overlapped, &count, TRUE))
             return;
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "UniqueHandle.h"
+
 #include <vector>
 
 struct RawRead {
@@ -36,9 +38,9 @@ private:
     static DWORD WINAPI ThreadProc(LPVOID parameter);
     void Run();
 
-    HANDLE m_pipe = INVALID_HANDLE_VALUE;
-    HANDLE m_event = nullptr;
-    HANDLE m_thread = nullptr;
+    CKernelHandle m_pipe;
+    CKernelHandle m_event;
+    CKernelHandle m_thread;
     DWORD m_threadId = 0;
     bool m_finished = false;
     double m_cpuMs = -1;

@@ -12,9 +12,10 @@ bool CDigitize_VantorelPlugIn::LoadPlugInMenu()
 {
     CUiResourceScope resources;
     const HINSTANCE module = UiResourceModuleOr(PlugInInstance());
-    if (!m_menu.Attach(LoadMenuW(module, MAKEINTRESOURCEW(IDR_PLUGIN_MENU))))
+    m_menu.Attach(LoadMenuW(module, MAKEINTRESOURCEW(IDR_PLUGIN_MENU)));
+    if (!m_menu)
         return false;
-    return InsertPlugInMenuToRhinoMenu(m_menu, 0) != 0;
+    return InsertPlugInMenuToRhinoMenu(m_menu.Get(), 0) != 0;
 }
 
 int CDigitize_VantorelPlugIn::OnMenuCommand(WPARAM id)

@@ -370,7 +370,7 @@ TEST(BannerDrawing, CentredWithTruncatingHalvesOrAtTheOrigin)
 {
     CColorStatic banner;
     ASSERT_TRUE(banner.LoadBitmapResource(GetModuleHandleW(nullptr), IDB_BANNER));
-    const std::vector<DWORD> original = Pixels(banner.m_bitmap, 363, 66);
+    const std::vector<DWORD> original = Pixels(banner.m_bitmap.Get(), 363, 66);
     ASSERT_EQ(original.size(), 363u * 66u);
 
     const struct {

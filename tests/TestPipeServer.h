@@ -24,7 +24,7 @@ public:
     static std::vector<unsigned char> Frame(int n, int sty = 0);
 
 private:
-    CFileHandle m_pipe;
+    CKernelHandle m_pipe;
     CKernelHandle m_connected;
     CKernelHandle m_written;
     OVERLAPPED m_connect = {};

@@ -20,7 +20,7 @@ const DWORD kTraceFlushMs = 300;
 // Client end of the pipe and the event every read uses. Module-wide, but
 // only the one reader thread that CPipeReader allows opens, uses and closes
 // them.
-CFileHandle g_hPipe;
+CKernelHandle g_hPipe;
 CKernelHandle g_hPipeEvent;
 
 // Every trace of the reader goes through here.

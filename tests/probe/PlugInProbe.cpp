@@ -24,7 +24,7 @@ extern "C" __declspec(dllexport) void Probe_GetState(PlugInProbeState* state)
     state->frameDivisor = plugIn.m_nFrameDivisor;
     state->frameCounter = plugIn.m_nFrameCounter;
     state->digitizerEnabled = plugIn.m_bDigitizerEnabled;
-    state->hasMenu = static_cast<HMENU>(plugIn.m_menu) != nullptr;
+    state->hasMenu = plugIn.m_menu.IsValid();
 }
 
 extern "C" __declspec(dllexport) int Probe_StopPipeThread()

@@ -3,33 +3,9 @@
 
 #include <windows.h>
 
-class TksHandle {
-public:
-    TksHandle() : m_h(nullptr) {}
-    explicit TksHandle(HANDLE h) : m_h(Normal(h)) {}
-    ~TksHandle() { Close(); }
+#include "UniqueHandle.h"
 
-    void Attach(HANDLE h) { Close(); m_h = Normal(h); }
-    HANDLE Get() const { return m_h; }
-    bool IsValid() const { return m_h != nullptr; }
-    void Close()
-    {
-        if (m_h != nullptr) {
-            ::CloseHandle(m_h);
-            m_h = nullptr;
-        }
-    }
-
-private:
-    TksHandle(const TksHandle&) = delete;
-    TksHandle& operator=(const TksHandle&) = delete;
-
-    // CreateFile and CreateNamedPipe report failure with INVALID_HANDLE_VALUE,
-    // the others with null: keep one "no handle" value.
-    static HANDLE Normal(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : h; }
-
-    HANDLE m_h;
-};
+using TksHandle = CKernelHandle;
 
 class TksCriticalSection {
 public:

@@ -1,5 +1,7 @@
 #include "UiHtmlHelp.h"
 
+#include "UniqueHandle.h"
+
 namespace {
 
 typedef HWND(WINAPI* HtmlHelpProc)(HWND, LPCWSTR, UINT, DWORD_PTR);
@@ -13,14 +15,13 @@ HMODULE LoadViewer()
     wchar_t path[MAX_PATH] = L"";
     DWORD bytes = sizeof(path) - sizeof(wchar_t);
     DWORD type = 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kViewerClassKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        if (RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(path), &bytes)
+    CUniqueHandle<RegistryKeyTraits> key;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kViewerClassKey, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key.Get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(path), &bytes)
                 != ERROR_SUCCESS ||
             (type != REG_SZ && type != REG_EXPAND_SZ))
             path[0] = L'\0';
         path[MAX_PATH - 1] = L'\0';
-        RegCloseKey(key);
     }
     if (path[0]) {
         wchar_t expanded[MAX_PATH];

@@ -3,35 +3,8 @@
 // previous one back at the end of its scope.
 #pragma once
 
-#include <windows.h>
+#include "UniqueHandle.h"
 
-template <typename THandle>
-class CGdiObject {
-public:
-    CGdiObject() = default;
-    explicit CGdiObject(THandle object) : m_object(object) {}
-    ~CGdiObject() { Delete(); }
-    CGdiObject(const CGdiObject&) = delete;
-    CGdiObject& operator=(const CGdiObject&) = delete;
-
-    void Attach(THandle object)
-    {
-        Delete();
-        m_object = object;
-    }
-    void Delete()
-    {
-        if (m_object)
-            DeleteObject(m_object);
-        m_object = nullptr;
-    }
-    THandle Get() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-
-private:
-    THandle m_object = nullptr;
-};
-
-typedef CGdiObject<HPEN> CPen;
-typedef CGdiObject<HBRUSH> CBrush;
-typedef CGdiObject<HBITMAP> CBitmap;
+typedef CGdiHandle<HPEN> CPen;
+typedef CGdiHandle<HBRUSH> CBrush;
+typedef CGdiHandle<HBITMAP> CBitmap;

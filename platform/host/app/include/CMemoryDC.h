@@ -2,22 +2,9 @@
 // context given.
 #pragma once
 
-#include <windows.h>
+#include "UniqueHandle.h"
 
-class CMemoryDC {
+class CMemoryDC : public CUniqueHandle<MemoryDCTraits> {
 public:
-    explicit CMemoryDC(HDC compatible = nullptr) : m_dc(CreateCompatibleDC(compatible)) {}
-    ~CMemoryDC()
-    {
-        if (m_dc)
-            DeleteDC(m_dc);
-    }
-    CMemoryDC(const CMemoryDC&) = delete;
-    CMemoryDC& operator=(const CMemoryDC&) = delete;
-
-    HDC Get() const { return m_dc; }
-    explicit operator bool() const { return m_dc != nullptr; }
-
-private:
-    HDC m_dc;
+    explicit CMemoryDC(HDC compatible = nullptr) : CUniqueHandle(CreateCompatibleDC(compatible)) {}
 };

@@ -1,34 +1,17 @@
 // Owns one open registry key.
 #pragma once
 
-#include <windows.h>
+#include "UniqueHandle.h"
 
-class CRegKey {
+class CRegKey : public CUniqueHandle<RegistryKeyTraits> {
 public:
-    CRegKey() = default;
-    ~CRegKey() { Close(); }
-    CRegKey(const CRegKey&) = delete;
-    CRegKey& operator=(const CRegKey&) = delete;
-
     LSTATUS Open(HKEY parent, const wchar_t* path, REGSAM access)
     {
-        Close();
-        return RegOpenKeyExW(parent, path, 0, access, &m_key);
+        return RegOpenKeyExW(parent, path, 0, access, Receive());
     }
     LSTATUS Create(HKEY parent, const wchar_t* path, REGSAM access)
     {
-        Close();
-        return RegCreateKeyExW(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                               nullptr, &m_key, nullptr);
+        return RegCreateKeyExW(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                               Receive(), nullptr);
     }
-    void Close()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-        m_key = nullptr;
-    }
-    HKEY Get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
 };
