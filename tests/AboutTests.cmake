@@ -20,6 +20,4 @@ gtest_discover_tests(about_units_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 
 # reads the layout that scripts/tracker-layout.sh installs in the prefix.
 target_sources(plugin_host_test PRIVATE AboutBoxTest.cpp AboutTestSupport.cpp)
 add_dependencies(plugin_host_test driver_package)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/res/Digitize_Vantorel.rc PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/res/About.rc;${CMAKE_SOURCE_DIR}/res/aboutres.h;${CMAKE_SOURCE_DIR}/res/banner.bmp")
 
