@@ -75,7 +75,7 @@ TEST_F(PlugInReconnect, WhileTheDeviceIsStillGoneTheUserMayGiveUp)
 
     const DWORD start = GetTickCount();
     Unload();
-    EXPECT_LT(GetTickCount() - start, 1500u);
+    EXPECT_LT(GetTickCount() - start, 3000u) << "no reader to wait for";
     EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
 }
 

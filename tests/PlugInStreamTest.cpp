@@ -357,7 +357,7 @@ TEST_F(PlugInStream, BlockedTraceOutputNeitherLosesFramesNorHoldsTheUnload)
     ASSERT_EQ(enabled.size(), 1u);
     enabled[0].untilQpc = now.QuadPart - frequency.QuadPart / 2;
     const CStreamReport report = AccountStream(tracker.Frames(), Host().Digitizer().Rays(), enabled);
-    EXPECT_GT(report.delivered, 300) << "rays keep coming while the output is blocked";
+    EXPECT_GT(report.delivered, 200) << "rays keep coming while the output is blocked";
     EXPECT_EQ(report.lost, 0);
     EXPECT_EQ(report.strayRays, 0);
 

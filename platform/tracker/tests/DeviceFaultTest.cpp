@@ -87,8 +87,9 @@ TEST_F(DeviceFaultTest, AStalledWriterBurstsWhatItOwesWithoutDroppingIt)
 
 TEST_F(DeviceFaultTest, ASplitFrameArrivesAsTwoWritesThatMakeOneFrame)
 {
+    // Slow enough that the reader waits for every write.
     TksSimScenario s = Defaults();
-    s.framesPerSecond = 50;
+    s.framesPerSecond = 10;
     s.pathFrames = 10;
     s.splitFrame = 5;
     s.splitFrameBytes = 20;
@@ -96,14 +97,20 @@ TEST_F(DeviceFaultTest, ASplitFrameArrivesAsTwoWritesThatMakeOneFrame)
     std::unique_ptr<CTKSdev> dev = Stream(s, reader);
 
     std::vector<DWORD> counts;
+    std::vector<unsigned char> stream;
     unsigned char bytes[36];
     DWORD got = 0;
-    while (counts.size() < 11) {
+    while (stream.size() < 36 * 10) {
         reader.Read(bytes, 1000, &got);
         if (got == 0)
             break;
         counts.push_back(got);
+        stream.insert(stream.end(), bytes, bytes + got);
     }
+    // Put together, the bytes are the ten frames in order.
+    ASSERT_EQ(stream.size(), 36u * 10);
+    for (DWORD i = 0; i < 10; ++i)
+        EXPECT_EQ(DecodeFrame(&stream[i * 36]).sequence, i + 1);
     // Read as they come, the split frame shows as its two parts.
     const std::vector<DWORD> expected = {36, 36, 36, 36, 20, 16, 36, 36, 36, 36, 36};
     EXPECT_EQ(counts, expected);
