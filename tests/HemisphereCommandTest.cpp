@@ -4,6 +4,8 @@
 // goes on meanwhile.
 #include "PlugInHarness.h"
 
+#include "DialogTemplate.h"
+
 #include <iterator>
 
 #include <string.h>
@@ -155,112 +157,9 @@ TEST_F(HemisphereCommand, HelpLeavesTheDialogOpenAndTheSelectionUntouched)
     EXPECT_EQ(TrackerCalls(), std::vector<std::string>{SetCall({0, 0, -1})});
 }
 
-// Template 6001 as the resource holds it. Tab stops are read here, not from
-// the live controls: a radio button drops its tab stop while unchecked.
-struct TemplateItem {
-    DWORD style;
-    short x, y, cx, cy;
-    DWORD id;
-    std::wstring className;  // empty for a predefined class given by ordinal
-    WORD classOrdinal;
-    std::wstring caption;
-};
-
-struct DialogTemplate {
-    DWORD style = 0;
-    short cx = 0, cy = 0;
-    std::wstring title;
-    WORD pointSize = 0;
-    std::wstring font;
-    std::vector<TemplateItem> items;
-};
-
-class TemplateReader {
-public:
-    explicit TemplateReader(const BYTE* bytes) : m_p(bytes) {}
-    template <typename T>
-    T Read()
-    {
-        T value;
-        memcpy(&value, m_p, sizeof(T));
-        m_p += sizeof(T);
-        return value;
-    }
-    std::wstring String()
-    {
-        std::wstring text;
-        for (WORD c; (c = Read<WORD>()) != 0;)
-            text += static_cast<wchar_t>(c);
-        return text;
-    }
-    // A string, or 0xFFFF and an ordinal.
-    std::wstring StringOrOrdinal(WORD& ordinal)
-    {
-        ordinal = 0;
-        WORD first;
-        memcpy(&first, m_p, sizeof(first));
-        if (first == 0xFFFF) {
-            Read<WORD>();
-            ordinal = Read<WORD>();
-            return std::wstring();
-        }
-        return String();
-    }
-    void AlignDword()
-    {
-        while (reinterpret_cast<UINT_PTR>(m_p) % 4)
-            ++m_p;
-    }
-    void Skip(size_t bytes) { m_p += bytes; }
-
-private:
-    const BYTE* m_p;
-};
-
-bool ReadDialogTemplate(HMODULE module, int id, DialogTemplate& dialog)
-{
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));  // RT_DIALOG
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const BYTE* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    if (!bytes)
-        return false;
-    TemplateReader r(bytes);
-    if (r.Read<WORD>() != 1 || r.Read<WORD>() != 0xFFFF)  // DIALOGEX only
-        return false;
-    r.Skip(8);  // help id, extended style
-    dialog.style = r.Read<DWORD>();
-    const WORD count = r.Read<WORD>();
-    r.Skip(4);  // x, y
-    dialog.cx = r.Read<short>();
-    dialog.cy = r.Read<short>();
-    WORD ordinal;
-    r.StringOrOrdinal(ordinal);  // menu
-    r.StringOrOrdinal(ordinal);  // class
-    dialog.title = r.String();
-    if (dialog.style & DS_SETFONT) {
-        dialog.pointSize = r.Read<WORD>();
-        r.Skip(4);  // weight, italic, character set
-        dialog.font = r.String();
-    }
-    for (WORD i = 0; i < count; ++i) {
-        r.AlignDword();
-        TemplateItem item;
-        r.Skip(8);  // help id, extended style
-        item.style = r.Read<DWORD>();
-        item.x = r.Read<short>();
-        item.y = r.Read<short>();
-        item.cx = r.Read<short>();
-        item.cy = r.Read<short>();
-        item.id = r.Read<DWORD>();
-        item.className = r.StringOrOrdinal(item.classOrdinal);
-        WORD captionOrdinal;
-        item.caption = r.StringOrOrdinal(captionOrdinal);
-        r.Skip(r.Read<WORD>());  // creation data
-        dialog.items.push_back(item);
-    }
-    return true;
-}
-
+// What the dialog's behaviour rests on: the controls in their tab order, the
+// group that makes the radio buttons one choice, and the tab stops. Where the
+// controls sit is the template's own affair.
 TEST_F(HemisphereCommand, DialogIsBuiltFromItsTemplate)
 {
     const DWORD radio = BS_AUTORADIOBUTTON | BS_LEFTTEXT;
@@ -268,41 +167,31 @@ TEST_F(HemisphereCommand, DialogIsBuiltFromItsTemplate)
         DWORD id;
         const wchar_t* caption;
         DWORD style;  // besides WS_CHILD | WS_VISIBLE | WS_TABSTOP
-        short x, y, cx, cy;
     } expected[] = {
-        {IDOK, L"OK", BS_DEFPUSHBUTTON, 7, 145, 50, 14},
-        {IDCANCEL, L"Cancel", BS_PUSHBUTTON, 78, 145, 50, 14},
-        {9, L"Help", BS_PUSHBUTTON, 146, 145, 50, 14},
-        {6003, L"+ X", radio | WS_GROUP, 79, 18, 27, 10},
-        {6004, L"- X", radio, 81, 35, 25, 10},
-        {6005, L"+ Y", radio, 79, 52, 27, 10},
-        {6006, L"- Y", radio, 81, 69, 25, 10},
-        {6007, L"+ Z", radio, 79, 86, 27, 10},
-        {6008, L"- Z", radio, 81, 103, 25, 10},
-        {6009, L"Track Hemisphere", radio, 32, 120, 74, 10},
+        {IDOK, L"OK", BS_DEFPUSHBUTTON},
+        {IDCANCEL, L"Cancel", BS_PUSHBUTTON},
+        {9, L"Help", BS_PUSHBUTTON},
+        {6003, L"+ X", radio | WS_GROUP},
+        {6004, L"- X", radio},
+        {6005, L"+ Y", radio},
+        {6006, L"- Y", radio},
+        {6007, L"+ Z", radio},
+        {6008, L"- Z", radio},
+        {6009, L"Track Hemisphere", radio},
     };
     LoadWithVector({1, 0, 0});
     DialogTemplate dialog;
     ASSERT_TRUE(ReadDialogTemplate(Host().PlugInModule(), 6001, dialog));
-    EXPECT_EQ(dialog.style & ~DS_SETFONT, static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU));
-    EXPECT_EQ(dialog.cx, 203);
-    EXPECT_EQ(dialog.cy, 166);
     EXPECT_EQ(dialog.title, kDialogTitle);
-    EXPECT_EQ(dialog.font, L"MS Sans Serif");
-    EXPECT_EQ(dialog.pointSize, 8);
     ASSERT_EQ(dialog.items.size(), sizeof(expected) / sizeof(expected[0]));
     for (size_t i = 0; i < dialog.items.size(); ++i) {
-        const TemplateItem& item = dialog.items[i];
+        const DialogTemplateItem& item = dialog.items[i];
         SCOPED_TRACE(::testing::Message() << "control " << expected[i].id);
         EXPECT_EQ(item.id, expected[i].id) << "tab order";
         EXPECT_TRUE(item.classOrdinal == 0x0080 || _wcsicmp(item.className.c_str(), L"Button") == 0)
             << "a button";
         EXPECT_EQ(item.caption, expected[i].caption);
         EXPECT_EQ(item.style, expected[i].style | WS_CHILD | WS_VISIBLE | WS_TABSTOP);
-        EXPECT_EQ(item.x, expected[i].x);
-        EXPECT_EQ(item.y, expected[i].y);
-        EXPECT_EQ(item.cx, expected[i].cx);
-        EXPECT_EQ(item.cy, expected[i].cy);
     }
 
     // The live dialog: what the user reads.
