@@ -36,6 +36,16 @@ public:
     // 1 when the reader thread has ended, 0 otherwise.
     int StopPipeThread();
 
+    // Vantorel_Reconnect: the tracker found and configured afresh, with a
+    // new reader, while the plug-in stays loaded.
+    enum ReconnectResult { reconnected, reconnectCancelled, reconnectFailed };
+    ReconnectResult Reconnect();
+
+private:
+    // The reader thread's view of the object, and the tests' probe build.
+    friend class CPipeReader;
+    friend struct PlugInProbe;
+
     // Load steps, in the order OnLoadPlugIn runs them.
     bool ConnectTracker();
     bool ConfigureTracker() { return ConfigureTracker(m_bHemisphereLoaded != 0); }
@@ -45,15 +55,11 @@ public:
     // otherwise the tracker's own is adopted.
     bool ConfigureTracker(bool applyHemisphere);
 
-    // Vantorel_Reconnect: the tracker found and configured afresh, with a
-    // new reader, while the plug-in stays loaded.
-    enum ReconnectResult { reconnected, reconnectCancelled, reconnectFailed };
-    ReconnectResult Reconnect();
-
     int EditHemisphere();
 
-    // The reader thread's view of the object.
-    friend DWORD WINAPI PipeThreadProc(LPVOID parameter);
+    bool ReleasePipeThread();
+    void EndUnreleasedPipeThread();
+    void LetGoOfTrackerIfReaderLives();
 
     CTKSdev* m_pTracker;
     std::atomic<bool> m_bDigitizerEnabled;
@@ -69,11 +75,6 @@ public:
     ON_wString m_sVersion;
     std::wstring m_strHelpPath;
     CMenuHandle m_menu;
-
-private:
-    bool ReleasePipeThread();
-    void EndUnreleasedPipeThread();
-    void LetGoOfTrackerIfReaderLives();
 
     // Owns the thread behind m_hPipeThread and outlives the field's copy.
     CPipeReader m_pipeReader;

@@ -49,15 +49,6 @@ HMODULE ThisLibrary(DWORD flags)
     return self;
 }
 
-// Every way out of the reader. The thread was given a reference on this
-// library when it was let go: dropping it and exiting in one call means no
-// instruction of this library runs after the library may be gone.
-[[noreturn]] void LeaveReader(CDigitize_VantorelPlugIn& plugIn)
-{
-    plugIn.m_dwPipeThreadId = 0;
-    FreeLibraryAndExitThread(ThisLibrary(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT), 0);
-}
-
 DWORD BytesWaiting()
 {
     DWORD available = 0;
@@ -125,7 +116,23 @@ private:
     DWORD m_wholeBytes = 0;
 };
 
-void ReadFrames(CDigitize_VantorelPlugIn& plugIn)
+}  // namespace
+
+DWORD WINAPI PipeThreadProc(LPVOID parameter)
+{
+    return CPipeReader::Run(*static_cast<CDigitize_VantorelPlugIn*>(parameter));
+}
+
+// Every way out of the reader. The thread was given a reference on this
+// library when it was let go: dropping it and exiting in one call means no
+// instruction of this library runs after the library may be gone.
+void CPipeReader::Leave(CDigitize_VantorelPlugIn& plugIn)
+{
+    plugIn.m_dwPipeThreadId = 0;
+    FreeLibraryAndExitThread(ThisLibrary(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT), 0);
+}
+
+void CPipeReader::ReadFrames(CDigitize_VantorelPlugIn& plugIn)
 {
     MotionFrame frame;
     CFrameBoundary boundary;
@@ -167,15 +174,12 @@ void ReadFrames(CDigitize_VantorelPlugIn& plugIn)
     plugIn.m_bPipeThreadRunning = 0;
 }
 
-}  // namespace
-
-DWORD WINAPI PipeThreadProc(LPVOID parameter)
+DWORD CPipeReader::Run(CDigitize_VantorelPlugIn& plugIn)
 {
-    CDigitize_VantorelPlugIn& plugIn = *static_cast<CDigitize_VantorelPlugIn*>(parameter);
     // Let go after a failed load without ever having been released: leave
     // without a trace and without touching the pipe.
     if (!plugIn.m_bPipeThreadRunning)
-        LeaveReader(plugIn);
+        Leave(plugIn);
     g_readerTraces.Start();
     g_readerTraces.Write("PipeThreadProc\r\n");
 
@@ -196,7 +200,7 @@ DWORD WINAPI PipeThreadProc(LPVOID parameter)
     g_hPipeEvent.Close();
     g_hPipe.Close();
     g_readerTraces.Stop(kTraceFlushMs);
-    LeaveReader(plugIn);
+    Leave(plugIn);
     return 0;
 }
 

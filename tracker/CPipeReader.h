@@ -54,6 +54,12 @@ public:
     // Forgets a thread that has ended.
     void Forget();
 
+    // The body of PipeThreadProc.
+    static DWORD Run(CDigitize_VantorelPlugIn& plugIn);
+
 private:
+    static void ReadFrames(CDigitize_VantorelPlugIn& plugIn);
+    [[noreturn]] static void Leave(CDigitize_VantorelPlugIn& plugIn);
+
     CKernelHandle m_thread;
 };

@@ -6,9 +6,14 @@
 
 #include "CDigitize_VantorelPlugIn.h"
 
-extern "C" __declspec(dllexport) void Probe_GetState(PlugInProbeState* state)
+// The plug-in object lets the probe, by name, see what the host does not.
+struct PlugInProbe {
+    static void GetState(PlugInProbeState* state);
+};
+
+void PlugInProbe::GetState(PlugInProbeState* state)
 {
-    CDigitize_VantorelPlugIn& plugIn = ThePlugIn();
+    const CDigitize_VantorelPlugIn& plugIn = ThePlugIn();
     *state = PlugInProbeState();
     state->hasTracker = plugIn.m_pTracker != nullptr;
     state->hasPipeThread = plugIn.m_hPipeThread != nullptr;
@@ -25,6 +30,11 @@ extern "C" __declspec(dllexport) void Probe_GetState(PlugInProbeState* state)
     state->frameCounter = plugIn.m_nFrameCounter;
     state->digitizerEnabled = plugIn.m_bDigitizerEnabled;
     state->hasMenu = plugIn.m_menu.IsValid();
+}
+
+extern "C" __declspec(dllexport) void Probe_GetState(PlugInProbeState* state)
+{
+    PlugInProbe::GetState(state);
 }
 
 extern "C" __declspec(dllexport) int Probe_StopPipeThread()
