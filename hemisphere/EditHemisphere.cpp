@@ -1,26 +1,14 @@
 // The hemisphere setting: the dialog on the current vector, and the choice
 // applied to station 1 of the running tracker. The stream is not touched.
-#include <string>
-
 #include "CDigitize_VantorelPlugIn.h"
 #include "CDlgHSimple.h"
 #include "HemisphereChoice.h"
 #include "QxTypes.h"
+#include "TrackerErrorBox.h"
 #include "UiResourceScope.h"
 
 namespace {
 const int kStation = 1;
-const wchar_t kErrorLead[] = L"Error setting Hemisphere: ";
-const wchar_t kErrorEnd[] = L"\r\n";
-const wchar_t kErrorTitle[] = L"Vantorel Digitizer";
-const UINT kErrorBoxType = MB_OK | MB_ICONEXCLAMATION;  // 0x30
-
-// Joined rather than formatted: the library's text is shown as it is, even
-// with a '%' in it.
-std::wstring ErrorText(const wchar_t* reason)
-{
-    return std::wstring(kErrorLead) + (reason ? reason : L"") + kErrorEnd;
-}
 }  // namespace
 
 int CDigitize_VantorelPlugIn::EditHemisphere()
@@ -48,6 +36,6 @@ int CDigitize_VantorelPlugIn::EditHemisphere()
     // The library's code 0x20021001 is no failure for the user.
     if (m_pTracker->GetLastResult() == QX_ERR_HEMISPHERE_PENDING)
         return 1;
-    RhinoMessageBox(ErrorText(m_pTracker->GetLastResultStr()).c_str(), kErrorTitle, kErrorBoxType);
+    ShowTrackerError(L"Error setting Hemisphere: ", m_pTracker->GetLastResultStr());
     return 0;
 }

@@ -83,11 +83,7 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
     if (!ConnectTracker())
         return 0;
 
-    DWORD threadId = 0;
-    const bool created = m_pipeReader.Create(*this, threadId);
-    m_hPipeThread = created ? m_pipeReader.Thread() : nullptr;
-    m_dwPipeThreadId = threadId;
-    if (!created)
+    if (!CreatePipeThread())
         return 0;
 
     if (!ConfigureTracker() || !ReleasePipeThread()) {
@@ -105,11 +101,19 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
     return CRhinoPlugIn::OnLoadPlugIn();
 }
 
+bool CDigitize_VantorelPlugIn::CreatePipeThread()
+{
+    DWORD threadId = 0;
+    const bool created = m_pipeReader.Create(*this, threadId);
+    m_hPipeThread = created ? m_pipeReader.Thread() : nullptr;
+    m_dwPipeThreadId = threadId;
+    return created;
+}
+
 bool CDigitize_VantorelPlugIn::ReleasePipeThread()
 {
     m_bPipeThreadRunning = 1;
-    const DWORD previous = m_pipeReader.Release();
-    if (previous == 0 || previous == 1)
+    if (m_pipeReader.Release())
         return true;
     m_bPipeThreadRunning = 0;
     return false;

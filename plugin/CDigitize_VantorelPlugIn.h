@@ -57,6 +57,9 @@ private:
 
     int EditHemisphere();
 
+    // Suspended, with the plug-in object as its parameter; sets
+    // m_hPipeThread and m_dwPipeThreadId.
+    bool CreatePipeThread();
     bool ReleasePipeThread();
     void EndUnreleasedPipeThread();
     void LetGoOfTrackerIfReaderLives();

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "CDigitize_VantorelPlugIn.h"
+#include "TrackerErrorBox.h"
 
 namespace {
-const wchar_t kErrorTitle[] = L"Vantorel Digitizer";
-const UINT kErrorBoxType = MB_OK | MB_ICONEXCLAMATION;
+const wchar_t kErrorLead[] = L"Error reconnecting the tracker: ";
 // Frames already in the pipe when the stream stops still reach the host;
 // a reader that cannot keep up is not waited for longer than this.
 const DWORD kDrainMs = 2000;
@@ -17,8 +17,7 @@ const DWORD kDrainMs = 2000;
 CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
 {
     if (!m_pTracker) {
-        RhinoMessageBox(L"Error reconnecting the tracker: the tracker's library is not available\r\n",
-                        kErrorTitle, kErrorBoxType);
+        ShowTrackerError(kErrorLead, L"the tracker's library is not available");
         return reconnectFailed;
     }
 
@@ -31,28 +30,22 @@ CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
         StopPipeThread();
     m_pTracker->Disconnect();
     if (m_pipeReader.IsAlive()) {
-        RhinoMessageBox(L"Error reconnecting the tracker: the frame reader did not stop\r\n",
-                        kErrorTitle, kErrorBoxType);
+        ShowTrackerError(kErrorLead, L"the frame reader did not stop");
         return reconnectFailed;
     }
 
     if (!ConnectTracker())
         return reconnectCancelled;
 
-    DWORD threadId = 0;
-    if (!m_pipeReader.Create(*this, threadId)) {
-        RhinoMessageBox(L"Error reconnecting the tracker: no frame reader could be started\r\n",
-                        kErrorTitle, kErrorBoxType);
+    if (!CreatePipeThread()) {
+        ShowTrackerError(kErrorLead, L"no frame reader could be started");
         return reconnectFailed;
     }
-    m_hPipeThread = m_pipeReader.Thread();
-    m_dwPipeThreadId = threadId;
     // What the user chose last is what the tracker gets back.
     if (!ConfigureTracker(true) || !ReleasePipeThread()) {
         const std::wstring reason = m_pTracker->GetLastResultStr() ? m_pTracker->GetLastResultStr() : L"";
         EndUnreleasedPipeThread();
-        RhinoMessageBox((L"Error reconnecting the tracker: " + reason + L"\r\n").c_str(), kErrorTitle,
-                        kErrorBoxType);
+        ShowTrackerError(kErrorLead, reason.c_str());
         return reconnectFailed;
     }
     return reconnected;

@@ -3,8 +3,9 @@
 #include <stdio.h>
 
 #include "CDigitize_VantorelPlugIn.h"
-#include "MotionFrame.h"
 #include "CTraceWriter.h"
+#include "LibraryReference.h"
+#include "MotionFrame.h"
 
 const wchar_t kMotionPipeName[] = L"//./pipe/TKSPnOPipe";
 
@@ -39,14 +40,6 @@ void TraceStartFailure(const char* format)
     if (length == 0)
         snprintf(text, sizeof(text), "unknown error");
     g_readerTraces.Write(format, static_cast<unsigned>(error), text);
-}
-
-HMODULE ThisLibrary(DWORD flags)
-{
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | flags,
-                       reinterpret_cast<LPCWSTR>(&PipeThreadProc), &self);
-    return self;
 }
 
 DWORD BytesWaiting()
@@ -124,12 +117,11 @@ DWORD WINAPI PipeThreadProc(LPVOID parameter)
 }
 
 // Every way out of the reader. The thread was given a reference on this
-// library when it was let go: dropping it and exiting in one call means no
-// instruction of this library runs after the library may be gone.
+// library when it was let go, and gives it back as it ends.
 void CPipeReader::Leave(CDigitize_VantorelPlugIn& plugIn)
 {
     plugIn.m_dwPipeThreadId = 0;
-    FreeLibraryAndExitThread(ThisLibrary(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT), 0);
+    LeaveThisLibrary();
 }
 
 void CPipeReader::ReadFrames(CDigitize_VantorelPlugIn& plugIn)
@@ -244,28 +236,25 @@ bool CPipeReader::Create(CDigitize_VantorelPlugIn& plugIn, DWORD& threadId)
     return m_thread.IsValid();
 }
 
-DWORD CPipeReader::Release()
+bool CPipeReader::Release()
 {
-    const DWORD failed = static_cast<DWORD>(-1);
     if (!m_thread)
-        return failed;
-    const HMODULE self = ThisLibrary(0);
+        return false;
+    const HMODULE self = ReferenceThisLibrary();
     if (!self)
-        return failed;
+        return false;
+    // The previous suspend count: 0 or 1 means the thread runs now; more,
+    // or all bits set for a failure, means it does not.
     const DWORD previous = ResumeThread(m_thread.Get());
     if (previous == 0 || previous == 1)
-        return previous;
+        return true;
     FreeLibrary(self);
-    return previous;
+    return false;
 }
 
 void CPipeReader::Discard(DWORD waitMs)
 {
-    if (!m_thread)
-        return;
-    const DWORD previous = Release();
-    if ((previous == 0 || previous == 1) &&
-        WaitForSingleObject(m_thread.Get(), waitMs) == WAIT_OBJECT_0)
+    if (m_thread && Release() && WaitForSingleObject(m_thread.Get(), waitMs) == WAIT_OBJECT_0)
         m_thread.Close();
 }
 

@@ -29,11 +29,11 @@ public:
     // pipe and event never have two users.
     bool Create(CDigitize_VantorelPlugIn& plugIn, DWORD& threadId);
 
-    // Lets the created thread run and returns ResumeThread's result (the
-    // previous suspend count, or all bits set). From here until its last
-    // instruction the thread holds a reference on this library, so a host
-    // that frees the library never pulls the code from under it.
-    DWORD Release();
+    // Lets the created thread run; false when it does not run. From here
+    // until its last instruction the thread holds a reference on this
+    // library, so a host that frees the library never pulls the code from
+    // under it.
+    bool Release();
 
     // Ends a created thread that will never be released: it is let go with
     // the running flag clear, so it leaves before it traces or touches the

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "LibraryReference.h"
 #include "QxDebug.h"
 
 namespace {
@@ -19,14 +20,6 @@ private:
     SRWLOCK& m_lock;
 };
 
-HMODULE ThisLibrary(DWORD flags)
-{
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | flags,
-                       reinterpret_cast<LPCWSTR>(&ThisLibrary), &self);
-    return self;
-}
-
 }  // namespace
 
 bool CTraceWriter::Start()
@@ -37,7 +30,7 @@ bool CTraceWriter::Start()
         return true;
     if (!m_wake)
         m_wake.Attach(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    const HMODULE self = ThisLibrary(0);
+    const HMODULE self = ReferenceThisLibrary();
     if (!m_wake || !self)
         return false;
     m_thread.Attach(CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr));
@@ -102,10 +95,7 @@ bool CTraceWriter::IsRunning() const
 DWORD WINAPI CTraceWriter::ThreadProc(LPVOID parameter)
 {
     static_cast<CTraceWriter*>(parameter)->Run();
-    // The reference taken when the thread was made: dropping it and leaving
-    // in one call means no instruction of this library runs after it may go.
-    FreeLibraryAndExitThread(ThisLibrary(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT), 0);
-    return 0;
+    LeaveThisLibrary();
 }
 
 void CTraceWriter::Run()
