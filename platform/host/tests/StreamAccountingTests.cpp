@@ -138,6 +138,20 @@ TEST(StreamAccounting, FramesWithNaNMatchTheirRays)
     EXPECT_EQ(report.lost, 0);
 }
 
+// The tracker's log starts again with each stream: rays that arrived before
+// its first frame was written are an earlier stream's, not strays.
+TEST(StreamAccounting, RaysOfAnEarlierStreamAreSetApart)
+{
+    const CStreamFrame earlier = Frame(7, 5);
+    std::vector<CStreamFrame> frames = {Frame(0, 10), Frame(1, 20)};
+    const CStreamReport report = AccountStream(
+        frames, {RayOf(earlier, 6), RayOf(frames[0], 15), RayOf(frames[1], 25)}, 0, 100);
+    EXPECT_EQ(report.raysBeforeLog, 1);
+    EXPECT_EQ(report.strayRays, 0);
+    EXPECT_EQ(report.delivered, 2);
+    EXPECT_EQ(report.lost, 0);
+}
+
 TEST(StreamAccounting, PercentilesOfTheLatency)
 {
     CStreamReport report;

@@ -26,6 +26,7 @@ struct CStreamReport {
     long delivered = 0;           // rays that are frames of the log
     long lost = 0;                // written while enabled, passed over by the reader
     long strayRays = 0;           // rays that match no frame at all
+    long raysBeforeLog = 0;       // rays of an earlier stream, not looked at
     std::vector<double> latencyUs;  // write to hand-off, per delivered frame
 
     // p in [0, 100]; 0 when there is nothing to measure.

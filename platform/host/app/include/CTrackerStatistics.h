@@ -24,6 +24,9 @@ public:
 
     TksSimStats Stats() const;
     std::vector<CStreamFrame> Frames() const;
+    // The device has written all its path; false while it writes, or when
+    // it went away before the end.
+    bool PathEnded() const;
     // The latest frame written; false before the first.
     bool LatestFrame(CStreamFrame& frame) const;
     // The tracker has run out of path and the host's latest ray is its last

@@ -60,8 +60,7 @@ void CDigitizingSession::OnTick()
     }
     // Switched off at the end of the path, the last frame never becomes a
     // ray: the session ends once the reader has had time to drain the pipe.
-    if (!m_tracker.IsAttached() || m_tracker.Stats().streaming != 0 ||
-        App().IsDigitizerEnabled()) {
+    if (!m_tracker.PathEnded() || App().IsDigitizerEnabled()) {
         m_streamEndedTick = 0;
         return;
     }
@@ -124,6 +123,9 @@ void CDigitizingSession::PrintSummary()
         static_cast<long>(m_stats.framesDroppedNoReader),
         static_cast<long>(m_stats.framesDroppedFull), m_report.LatencyPercentileUs(50) / 1000.0,
         m_report.LatencyPercentileUs(99) / 1000.0);
+    if (m_report.raysBeforeLog)
+        Say(L"Host: %ld rays came from an earlier stream of the tracker and are not accounted\n",
+            m_report.raysBeforeLog);
     if (m_report.strayRays)
         Say(L"Host: %ld rays matched no frame the tracker wrote\n", m_report.strayRays);
     if (m_stats.framesSkipped)

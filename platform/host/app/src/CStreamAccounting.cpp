@@ -72,8 +72,16 @@ CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
     // reader had passed every frame before it while the host took rays.
     std::vector<long> lastDelivered(enabled.size(), -1);
 
+    // A ray that arrived before the first frame of the log was written is of
+    // no frame in it: it belongs to an earlier stream (the tracker's log
+    // starts again with each stream, as after a reconnect).
+    const LONGLONG logStart = frames.empty() ? 0 : frames.front().writtenQpc;
     size_t next = 0;
     for (const CHostRay& ray : rays) {
+        if (ray.counter < logStart) {
+            ++report.raysBeforeLog;
+            continue;
+        }
         size_t at = next;
         while (at < frames.size() && !IsRayOf(ray, frames[at]))
             ++at;

@@ -81,9 +81,19 @@ bool CTrackerStatistics::LatestFrame(CStreamFrame& frame) const
     return true;
 }
 
+bool CTrackerStatistics::PathEnded() const
+{
+    if (!IsAttached())
+        return false;
+    // A device that went away has stopped writing, but its path has not
+    // ended: it may come back, and the session may reconnect.
+    const TksSimStats stats = Stats();
+    return stats.streaming == 0 && stats.deviceLost == 0;
+}
+
 bool CTrackerStatistics::StreamDelivered(const CHostDigitizer& digitizer) const
 {
-    if (!IsAttached() || Stats().streaming != 0)
+    if (!PathEnded())
         return false;
     CHostRay ray;
     CStreamFrame frame;
