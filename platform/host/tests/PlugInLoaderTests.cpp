@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "CHostApplication.h"
+#include "CRegKey.h"
 #include "TestFiles.h"
 
 namespace {
@@ -183,6 +184,36 @@ TEST_F(PlugInLoaderTest, ProfileSurvivesBetweenLoads)
     EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Counter",
                                           RRF_RT_REG_BINARY, &type, &stored, &size));
     EXPECT_EQ(2.0, stored);
+}
+
+// A plug-in that overrides only what it must still loads, takes the digitizer's
+// switch, and leaves no menu, no help and no profile values behind.
+TEST_F(PlugInLoaderTest, APlugInThatKeepsTheBaseOperationsLoadsAsADigitizer)
+{
+    std::wstring error;
+    ASSERT_TRUE(m_app->LoadPlugIn(BesideTests(L"FixtureBare.rhp").c_str(), error)) << Narrow(error);
+    EXPECT_EQ(L"Bare Digitizer", m_app->PlugInName());
+    EXPECT_EQ(1, GetMenuItemCount(m_app->MenuBar()));
+    EXPECT_TRUE(m_app->PlugInPopups().empty());
+    EXPECT_EQ(0, m_app->ShowPlugInHelp());
+
+    m_app->SetDigitizerEnabled(true);
+    m_app->UnloadPlugIn();
+    EXPECT_GE(At("Bare::SetDigitizerEnabled 1"), 0);
+    EXPECT_GT(At("Bare::SetDigitizerEnabled 0"), At("Bare::SetDigitizerEnabled 1"));
+    EXPECT_EQ(nullptr, GetModuleHandleW(L"FixtureBare.rhp"));
+
+    // The host may have made the plug-in's section; nothing may be stored in it.
+    const std::wstring section =
+        m_options.profileRoot + L"\\{6A1F3C22-9B7D-4E55-8C21-3D5E7710A404}\\Bare Digitizer";
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, section.c_str(), KEY_READ) == ERROR_SUCCESS) {
+        DWORD values = 0;
+        ASSERT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, &values, nullptr, nullptr,
+                                                  nullptr, nullptr));
+        EXPECT_EQ(0u, values);
+    }
 }
 
 TEST_F(PlugInLoaderTest, PlugInFolderHasATrailingBackslashOrIsNone)

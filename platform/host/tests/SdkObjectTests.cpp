@@ -74,18 +74,6 @@ TEST(SdkObjects, DestructionUnregisters)
     EXPECT_EQ(nullptr, HostSdk_FindPlugIn(nullptr));
 }
 
-TEST(SdkObjects, BaseOperationsGiveNeutralValues)
-{
-    CRhinoPlugIn& base = g_plugIn;
-    EXPECT_EQ(1, base.OnLoadPlugIn());
-    EXPECT_EQ(CRhinoPlugIn::load_plugin_when_needed, base.PlugInLoadTime());
-    EXPECT_EQ(0, base.AddToPlugInHelpMenu());
-    EXPECT_EQ(0, base.OnDisplayPlugInHelp(nullptr));
-    EXPECT_EQ(0, base.OnMenuCommand(1));
-    EXPECT_STREQ(L"Test PlugIn", base.LocalPlugInName());
-    EXPECT_EQ(CRhinoPlugIn::digitizer_plugin, base.PlugInType());
-}
-
 TEST(SdkObjects, WithoutHostTheSdkAnswersForIt)
 {
     ASSERT_EQ(nullptr, HostSdk_Services());
