@@ -59,10 +59,11 @@ bool CColorStatic::BuildPalette(const DIBSECTION& dib)
     }
 
     CMemoryDC memory(screen);
-    if (!memory.SelectBitmap(m_bitmap.Get()))
+    CSelectObject select(memory.Get(), m_bitmap.Get());
+    if (!select.Selected())
         return false;
     std::vector<RGBQUAD> table(colours);
-    const UINT read = GetDIBColorTable(memory, 0, colours, table.data());
+    const UINT read = GetDIBColorTable(memory.Get(), 0, colours, table.data());
     if (read == 0)
         return false;
 
@@ -96,21 +97,22 @@ void CColorStatic::DrawItem(const DRAWITEMSTRUCT& item)
         return;
     }
     CMemoryDC memory(item.hDC);
-    if (!memory.SelectBitmap(m_bitmap.Get()))
+    CSelectObject select(memory.Get(), m_bitmap.Get());
+    if (!select.Selected())
         return;
     if ((GetDeviceCaps(item.hDC, RASTERCAPS) & RC_PALETTE) && m_palette) {
         SelectPalette(item.hDC, m_palette.Get(), FALSE);
         RealizePalette(item.hDC);
     }
     if (!m_bCenter) {
-        BitBlt(item.hDC, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
+        BitBlt(item.hDC, 0, 0, area.right, area.bottom, memory.Get(), 0, 0, SRCCOPY);
         return;
     }
     // Each halving truncates on its own, so an odd surplus row or column
     // falls the same way whatever the sizes.
     const int x = area.right / 2 - m_nBitmapWidth / 2;
     const int y = area.bottom / 2 - m_nBitmapHeight / 2;
-    BitBlt(item.hDC, x, y, m_nBitmapWidth, m_nBitmapHeight, memory, 0, 0, SRCCOPY);
+    BitBlt(item.hDC, x, y, m_nBitmapWidth, m_nBitmapHeight, memory.Get(), 0, 0, SRCCOPY);
 }
 
 BOOL CColorStatic::OnQueryNewPalette()

@@ -1,7 +1,7 @@
 #include "FileVersionSearch.h"
 
 #include "FileTimeText.h"
-#include "FindHandle.h"
+#include "UniqueHandle.h"
 
 bool FindFileVersion(const wchar_t* pattern, const std::wstring& directory,
                      VersionDetails& details, std::wstring& timeText)

@@ -4,10 +4,11 @@
 
 #include <windows.h>
 
+#include "GdiHandles.h"
+
 class CDibSection {
 public:
     CDibSection() = default;
-    ~CDibSection() { Delete(); }
     CDibSection(const CDibSection&) = delete;
     CDibSection& operator=(const CDibSection&) = delete;
 
@@ -15,7 +16,7 @@ public:
     bool Create(int width, int height);
     void Delete();
 
-    HBITMAP Get() const { return m_bitmap; }
+    HBITMAP Get() const { return m_bitmap.Get(); }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int Stride() const { return m_width * 4; }
@@ -24,7 +25,7 @@ public:
     COLORREF PixelAt(int x, int y) const;
 
 private:
-    HBITMAP m_bitmap = nullptr;
+    CBitmapHandle m_bitmap;
     void* m_bits = nullptr;
     int m_width = 0;
     int m_height = 0;

@@ -12,7 +12,7 @@ bool CDibSection::Create(int width, int height)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+    m_bitmap.Attach(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0));
     if (!m_bitmap) {
         m_bits = nullptr;
         return false;
@@ -24,9 +24,7 @@ bool CDibSection::Create(int width, int height)
 
 void CDibSection::Delete()
 {
-    if (m_bitmap)
-        DeleteObject(m_bitmap);
-    m_bitmap = nullptr;
+    m_bitmap.Close();
     m_bits = nullptr;
     m_width = m_height = 0;
 }

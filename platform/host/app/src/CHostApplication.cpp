@@ -2,10 +2,8 @@
 
 #include <wchar.h>
 
-#include "CGdiObject.h"
-#include "CMemoryDC.h"
+#include "GdiHandles.h"
 #include "CPaintDC.h"
-#include "CSelectObject.h"
 #include "SystemMessage.h"
 
 namespace {
@@ -43,19 +41,19 @@ bool RegisterWindowClass(WNDPROC proc)
     return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-HMENU CreateMainMenu()
+using CMenuOwner = CUniqueHandle<MenuTraits>;
+
+// Null when a menu cannot be made; the bar owns its pop-up once appended.
+CMenuOwner CreateMainMenu()
 {
-    HMENU bar = CreateMenu();
-    HMENU file = CreatePopupMenu();
-    if (!bar || !file) {
-        if (bar)
-            DestroyMenu(bar);
-        if (file)
-            DestroyMenu(file);
-        return nullptr;
-    }
-    AppendMenuW(file, MF_STRING, CHostApplication::kFileExit, L"E&xit");
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    CMenuOwner bar(CreateMenu());
+    CMenuOwner file(CreatePopupMenu());
+    if (!bar || !file)
+        return CMenuOwner();
+    AppendMenuW(file.Get(), MF_STRING, CHostApplication::kFileExit, L"E&xit");
+    if (!AppendMenuW(bar.Get(), MF_POPUP, reinterpret_cast<UINT_PTR>(file.Get()), L"&File"))
+        return CMenuOwner();
+    file.Detach();
     return bar;
 }
 
@@ -88,17 +86,18 @@ bool CHostApplication::Create(std::wstring& error)
         return true;
     if (!RegisterWindowClass(WindowProc))
         return Fail(error, L"Cannot register the main window class: " + SystemMessage(GetLastError()));
-    m_menuBar = CreateMainMenu();
-    if (!m_menuBar)
+    CMenuOwner menuBar = CreateMainMenu();
+    if (!menuBar)
         return Fail(error, L"Cannot create the menu bar: " + SystemMessage(GetLastError()));
+    m_menuBar = menuBar.Get();
     m_wnd = CreateWindowExW(0, kWindowClass, m_options.applicationName.c_str(),
                             WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr,
                             m_menuBar, GetModuleHandleW(nullptr), this);
     if (!m_wnd) {
-        DestroyMenu(m_menuBar);
         m_menuBar = nullptr;
         return Fail(error, L"Cannot create the main window: " + SystemMessage(GetLastError()));
     }
+    menuBar.Detach();  // the window owns its menu bar from here
     if (m_options.showWindow) {
         ShowWindow(m_wnd, SW_SHOW);
         UpdateWindow(m_wnd);
@@ -397,7 +396,7 @@ void CHostApplication::OnPaint()
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     CMemoryDC memory(paint.Get());
-    CBitmap bitmap(CreateCompatibleBitmap(paint.Get(), width, height));
+    CBitmapHandle bitmap(CreateCompatibleBitmap(paint.Get(), width, height));
     if (!memory || !bitmap) {
         m_view.Draw(paint.Get(), client);
         return;

@@ -4,8 +4,7 @@
 #include <cwchar>
 #include <string>
 
-#include "CGdiObject.h"
-#include "CSelectObject.h"
+#include "GdiHandles.h"
 
 namespace {
 
@@ -28,19 +27,19 @@ double GridStep(double pixelsPerInch)
 
 void Fill(HDC dc, const RECT& rect, COLORREF color)
 {
-    CBrush brush(CreateSolidBrush(color));
+    CBrushHandle brush(CreateSolidBrush(color));
     FillRect(dc, &rect, brush.Get());
 }
 
 void Frame(HDC dc, const RECT& rect, COLORREF color)
 {
-    CBrush brush(CreateSolidBrush(color));
+    CBrushHandle brush(CreateSolidBrush(color));
     FrameRect(dc, &rect, brush.Get());
 }
 
 void Lines(HDC dc, const POINT* points, int count, COLORREF color, int width)
 {
-    CPen pen(CreatePen(PS_SOLID, width, color));
+    CPenHandle pen(CreatePen(PS_SOLID, width, color));
     CSelectObject select(dc, pen.Get());
     Polyline(dc, points, count);
 }
@@ -53,8 +52,8 @@ void Line(HDC dc, POINT from, POINT to, COLORREF color, int width)
 
 void Dot(HDC dc, POINT centre, int radius, COLORREF color)
 {
-    CPen pen(CreatePen(PS_SOLID, 1, color));
-    CBrush brush(CreateSolidBrush(color));
+    CPenHandle pen(CreatePen(PS_SOLID, 1, color));
+    CBrushHandle brush(CreateSolidBrush(color));
     CSelectObject selectPen(dc, pen.Get());
     CSelectObject selectBrush(dc, brush.Get());
     Ellipse(dc, centre.x - radius, centre.y - radius, centre.x + radius + 1, centre.y + radius + 1);

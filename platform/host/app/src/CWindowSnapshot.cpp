@@ -8,8 +8,7 @@
 
 #include "CGdiplusSession.h"
 #include "CHandle.h"
-#include "CMemoryDC.h"
-#include "CSelectObject.h"
+#include "GdiHandles.h"
 #include "SystemMessage.h"
 
 namespace {

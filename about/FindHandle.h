@@ -1,4 +1,0 @@
-// Owns one file-search handle of FindFirstFileW; closes it with FindClose.
-#pragma once
-
-#include "UniqueHandle.h"
