@@ -7,6 +7,7 @@
 
 #include "AboutTestSupport.h"
 #include "CDialogAnswer.h"
+#include "GdiHandles.h"
 #include "PlugInVersion.h"
 
 using namespace about_test;
@@ -35,28 +36,25 @@ int BannerMismatches(HWND banner, int& width, int& height)
     GetClientRect(banner, &client);
     width = client.right;
     height = client.bottom;
-    HBITMAP source = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(L"VantorelProbe.rhp"),
-                                                     MAKEINTRESOURCEW(4001), IMAGE_BITMAP, 0,
-                                                     0, LR_CREATEDIBSECTION));
+    CBitmapHandle source(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(L"VantorelProbe.rhp"),
+                                                         MAKEINTRESOURCEW(4001), IMAGE_BITMAP, 0,
+                                                         0, LR_CREATEDIBSECTION)));
     if (!source)
         return -1;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP surface = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, surface);
-    RECT all = {0, 0, width, height};
-    HBRUSH marker = CreateSolidBrush(RGB(255, 0, 255));
-    FillRect(memory, &all, marker);
-    DeleteObject(marker);
-    SendMessageW(banner, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    SelectObject(memory, old);
+    CWindowDC screen(nullptr);
+    CMemoryDC memory(screen);
+    CBitmapHandle surface(CreateCompatibleBitmap(screen, width, height));
+    {
+        // The surface leaves the context before its pixels are read.
+        CSelectObject select(memory.Get(), surface.Get());
+        RECT all = {0, 0, width, height};
+        CBrushHandle marker(CreateSolidBrush(RGB(255, 0, 255)));
+        FillRect(memory.Get(), &all, marker.Get());
+        SendMessageW(banner, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.Get()), PRF_CLIENT);
+    }
 
-    const std::vector<DWORD> drawn = BitmapPixels(screen, surface, width, height);
-    const std::vector<DWORD> bitmap = BitmapPixels(screen, source, 363, 66);
-    DeleteObject(surface);
-    DeleteObject(source);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    const std::vector<DWORD> drawn = BitmapPixels(screen, surface.Get(), width, height);
+    const std::vector<DWORD> bitmap = BitmapPixels(screen, source.Get(), 363, 66);
     if (drawn.empty() || bitmap.empty())
         return -1;
 

@@ -1,5 +1,6 @@
 #include "AboutTestSupport.h"
 #include "ProgramFolder.h"
+#include "UniqueHandle.h"
 
 #include <stdio.h>
 
@@ -34,13 +35,12 @@ CScratchFolder::CScratchFolder(const std::wstring& parent)
 CScratchFolder::~CScratchFolder()
 {
     WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((m_path + L"*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
+    CFindHandle find(FindFirstFileW((m_path + L"*").c_str(), &found));
+    if (find) {
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
                 DeleteFileW((m_path + found.cFileName).c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
+        } while (FindNextFileW(find.Get(), &found));
     }
     RemoveDirectoryW(m_path.c_str());
 }
@@ -67,13 +67,9 @@ FILETIME LocalToFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute
 
 bool SetLastWriteTime(const std::wstring& path, const FILETIME& time)
 {
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    const BOOL set = SetFileTime(file, nullptr, nullptr, &time);
-    CloseHandle(file);
-    return set != FALSE;
+    CKernelHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+    return file && SetFileTime(file.Get(), nullptr, nullptr, &time);
 }
 
 bool GetLastWriteTime(const std::wstring& path, FILETIME& time)

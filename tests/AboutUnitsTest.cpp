@@ -14,6 +14,7 @@
 #include "DriverReport.h"
 #include "FileTimeText.h"
 #include "FileVersionSearch.h"
+#include "GdiHandles.h"
 #include "LibraryVersions.h"
 #include "RegistryText.h"
 #include "aboutres.h"
@@ -141,13 +142,12 @@ protected:
     void Write(const std::wstring& key, const wchar_t* value, DWORD type, const void* data,
                DWORD bytes)
     {
-        HKEY handle = nullptr;
+        CUniqueHandle<RegistryKeyTraits> handle;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (m_root + key).c_str(), 0, nullptr, 0,
-                                  KEY_SET_VALUE, nullptr, &handle, nullptr),
+                                  KEY_SET_VALUE, nullptr, handle.Receive(), nullptr),
                   ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(handle, value, 0, type, static_cast<const BYTE*>(data), bytes),
+        EXPECT_EQ(RegSetValueExW(handle.Get(), value, 0, type, static_cast<const BYTE*>(data), bytes),
                   ERROR_SUCCESS);
-        RegCloseKey(handle);
     }
     void WriteText(const std::wstring& key, const wchar_t* value, const std::wstring& text)
     {
@@ -284,11 +284,8 @@ TEST(BannerPalette, HalftoneForTrueColourTheTableOtherwise)
     ASSERT_TRUE(banner.LoadBitmapResource(GetModuleHandleW(nullptr), IDB_BANNER));
     EXPECT_EQ(banner.m_nBitmapWidth, 363);
     EXPECT_EQ(banner.m_nBitmapHeight, 66);
-    HDC screen = GetDC(nullptr);
-    HPALETTE halftone = CreateHalftonePalette(screen);
-    ReleaseDC(nullptr, screen);
-    const std::vector<PALETTEENTRY> expected = Entries(halftone);
-    DeleteObject(halftone);
+    const CPaletteHandle halftone(CreateHalftonePalette(CWindowDC(nullptr)));
+    const std::vector<PALETTEENTRY> expected = Entries(halftone.Get());
     const std::vector<PALETTEENTRY> actual = Entries(banner.Palette());
     ASSERT_EQ(actual.size(), expected.size());
     EXPECT_EQ(memcmp(actual.data(), expected.data(), actual.size() * sizeof(PALETTEENTRY)), 0);
@@ -323,19 +320,12 @@ TEST(BannerPalette, HalftoneForTrueColourTheTableOtherwise)
 // A 32-bit top-down surface to draw into and read back.
 class CSurface {
 public:
-    CSurface(int width, int height) : m_width(width), m_height(height)
+    CSurface(int width, int height)
+        : m_width(width),
+          m_height(height),
+          m_bitmap(CreateBits(m_dc.Get(), width, height, m_bits)),
+          m_select(m_dc.Get(), m_bitmap.Get())
     {
-        BITMAPINFO info = TopDown32(width, height);
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS,
-                                    reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = SelectObject(m_dc, m_bitmap);
-    }
-    ~CSurface()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
     }
     void Fill(DWORD pixel) { std::fill(m_bits, m_bits + m_width * m_height, pixel); }
     DWORD At(int x, int y) const
@@ -343,16 +333,24 @@ public:
         GdiFlush();
         return m_bits[y * m_width + x] & 0xFFFFFF;
     }
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return m_dc.Get(); }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
 private:
+    static HBITMAP CreateBits(HDC dc, int width, int height, DWORD*& bits)
+    {
+        BITMAPINFO info = TopDown32(width, height);
+        return CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits),
+                                nullptr, 0);
+    }
+
+    // In this order: the bitmap leaves the context before either goes.
     int m_width, m_height;
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
     DWORD* m_bits = nullptr;
+    CMemoryDC m_dc;
+    CBitmapHandle m_bitmap;
+    CSelectObject m_select;
 };
 
 const DWORD kMarker = 0xFF00FF;
@@ -360,10 +358,7 @@ const DWORD kMarker = 0xFF00FF;
 // The bitmap's pixels as 0x00RRGGBB, top row first.
 std::vector<DWORD> Pixels(HBITMAP bitmap, int width, int height)
 {
-    HDC screen = GetDC(nullptr);
-    std::vector<DWORD> pixels = BitmapPixels(screen, bitmap, width, height);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    return BitmapPixels(CWindowDC(nullptr), bitmap, width, height);
 }
 
 TEST(BannerDrawing, CentredWithTruncatingHalvesOrAtTheOrigin)

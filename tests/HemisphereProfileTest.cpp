@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CRhinoRegistryProfile.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -99,14 +100,16 @@ TEST_F(HemisphereProfile, StoredValuesAreAppliedUnchangedAndSavedBackAsSinglePre
 
 TEST_F(HemisphereProfile, AnEntryOfAnotherTypeCountsAsMissing)
 {
-    HKEY key = nullptr;
     const std::wstring path = Profile().SectionPath(kSection);
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    const wchar_t text[] = L"1.0";
-    RegSetValueExW(key, L"HemisphereX", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text));
-    RegCloseKey(key);
+    {
+        CUniqueHandle<RegistryKeyTraits> key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, key.Receive(), nullptr),
+                  ERROR_SUCCESS);
+        const wchar_t text[] = L"1.0";
+        RegSetValueExW(key.Get(), L"HemisphereX", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                       sizeof(text));
+    }
 
     ASSERT_TRUE(Load());
     EXPECT_EQ(ProbeState().hemisphereLoaded, 0);

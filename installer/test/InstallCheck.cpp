@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "UniqueHandle.h"
+
 namespace {
 
 // One argument of a command line, quoted as CommandLineToArgvW reads it back.
@@ -106,17 +108,17 @@ int Run(int argc, wchar_t** argv)
                  GetLastError());
         return 1;
     }
-    CloseHandle(process.hThread);
+    CKernelHandle child(process.hProcess);
+    CKernelHandle thread(process.hThread);  // not needed, only closed
 
     bool answered = false;
     const DWORD start = GetTickCount();
     for (;;) {
-        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(child.Get(), 100) == WAIT_OBJECT_0)
             break;
         if (GetTickCount() - start > timeoutMs) {
-            TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, 5000);
-            CloseHandle(process.hProcess);
+            TerminateProcess(child.Get(), 1);
+            WaitForSingleObject(child.Get(), 5000);
             wprintf(L"still running after %lu ms: ended\n", timeoutMs);
             return 1;
         }
@@ -132,8 +134,7 @@ int Run(int argc, wchar_t** argv)
         }
     }
     DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(child.Get(), &code);
     wprintf(L"exit code %lu\n", code);
     if (boxTitle && !answered) {
         wprintf(L"no message box titled \"%ls\" was shown\n", boxTitle);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CRegKey.h"
 #include "CRegisteredPlugIns.h"
 
 namespace {
@@ -45,13 +46,11 @@ protected:
     }
     void Set(const wchar_t* uuid, const wchar_t* name, DWORD type, const void* data, DWORD size)
     {
-        HKEY key = nullptr;
+        CRegKey key;
         const std::wstring path = m_key + L"\\" + uuid;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                                                 KEY_SET_VALUE, nullptr, &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, path.c_str(), KEY_SET_VALUE));
         EXPECT_EQ(ERROR_SUCCESS,
-                  RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size));
-        RegCloseKey(key);
+                  RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size));
     }
     // A complete entry whose file exists (this very program).
     void Register(const wchar_t* uuid, const wchar_t* name, DWORD loadMode)

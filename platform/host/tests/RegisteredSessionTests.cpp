@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CHostSession.h"
+#include "CRegKey.h"
 #include "TestFiles.h"
 
 namespace {
@@ -52,18 +53,16 @@ protected:
 
     void Register(const wchar_t* uuid, const std::wstring& file, DWORD loadMode)
     {
-        HKEY key = nullptr;
+        CRegKey key;
         const std::wstring path = m_args.registeredKey + L"\\" + uuid;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                                                 KEY_SET_VALUE, nullptr, &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_LOCAL_MACHINE, path.c_str(), KEY_SET_VALUE));
         const std::wstring name = L"Registered fixture";
-        RegSetValueExW(key, L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+        RegSetValueExW(key.Get(), L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
                        static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
-        RegSetValueExW(key, L"FileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+        RegSetValueExW(key.Get(), L"FileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
                        static_cast<DWORD>((file.size() + 1) * sizeof(wchar_t)));
-        RegSetValueExW(key, L"LoadMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&loadMode),
+        RegSetValueExW(key.Get(), L"LoadMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&loadMode),
                        sizeof(loadMode));
-        RegCloseKey(key);
     }
 
     CHostSessionArgs m_args;

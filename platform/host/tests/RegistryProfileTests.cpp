@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "CRegKey.h"
 #include "CRhinoRegistryProfile.h"
 
 namespace {
@@ -24,12 +25,10 @@ protected:
 
     void WriteRaw(const wchar_t* entry, DWORD type, const void* data, DWORD size)
     {
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0,
-                                                 nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr));
+        CRegKey key;
+        ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, SectionPath().c_str(), KEY_SET_VALUE));
         EXPECT_EQ(ERROR_SUCCESS,
-                  RegSetValueExW(key, entry, 0, type, static_cast<const BYTE*>(data), size));
-        RegCloseKey(key);
+                  RegSetValueExW(key.Get(), entry, 0, type, static_cast<const BYTE*>(data), size));
     }
 
     std::wstring SectionPath() const { return m_root + L"\\PlugInKey\\Section"; }
@@ -75,11 +74,9 @@ TEST_F(RegistryProfileTest, DoublesComeBackBitForBit)
     // Stored as 8 bytes of REG_BINARY under HKCU\<root>\<plug-in key>\<section>.
     BYTE data[16];
     DWORD type = 0, size = sizeof(data);
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0,
-                                           KEY_QUERY_VALUE, &key));
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, L"Value", nullptr, &type, data, &size));
-    RegCloseKey(key);
+    CRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, SectionPath().c_str(), KEY_QUERY_VALUE));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key.Get(), L"Value", nullptr, &type, data, &size));
     EXPECT_EQ(static_cast<DWORD>(REG_BINARY), type);
     EXPECT_EQ(8u, size);
 }

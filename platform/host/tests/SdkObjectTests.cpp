@@ -6,6 +6,7 @@
 
 #include "CHostApplication.h"
 #include "rhinoSdk.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -86,9 +87,8 @@ TEST(SdkObjects, WithoutHostTheSdkAnswersForIt)
     EXPECT_EQ(1, g_plugIn.GetPlugInFolder(folder));
     EXPECT_EQ(ProgramFolder(), std::wstring(folder));
 
-    HMENU bar = CreateMenu();
-    EXPECT_EQ(0, g_plugIn.InsertPlugInMenuToRhinoMenu(bar, 0));
-    DestroyMenu(bar);
+    CUniqueHandle<MenuTraits> bar(CreateMenu());
+    EXPECT_EQ(0, g_plugIn.InsertPlugInMenuToRhinoMenu(bar.Get(), 0));
     g_plugIn.SendRay(ON_3dRay(), 1);  // ignored, no host to take it
 }
 

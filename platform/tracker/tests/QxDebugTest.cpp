@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "QxDebug.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -20,25 +21,21 @@ class DebugCapture {
 public:
     DebugCapture()
     {
-        m_bufferReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
-        m_dataReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
-        m_mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER");
-        m_view = m_mapping != nullptr ? MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 4096) : nullptr;
-        m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (m_view != nullptr && m_bufferReady != nullptr && m_dataReady != nullptr)
+        m_bufferReady.Attach(CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY"));
+        m_dataReady.Attach(CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY"));
+        m_mapping.Attach(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER"));
+        if (m_mapping)
+            m_view.Attach(MapViewOfFile(m_mapping.Get(), FILE_MAP_READ, 0, 0, 4096));
+        m_stop.Attach(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (m_view && m_bufferReady && m_dataReady && m_stop)
             m_thread = std::thread([this] { Run(); });
     }
 
     ~DebugCapture()
     {
-        SetEvent(m_stop);
-        if (m_thread.joinable())
+        if (m_thread.joinable()) {
+            SetEvent(m_stop.Get());
             m_thread.join();
-        if (m_view != nullptr)
-            UnmapViewOfFile(m_view);
-        for (HANDLE h : { m_mapping, m_bufferReady, m_dataReady, m_stop }) {
-            if (h != nullptr)
-                CloseHandle(h);
         }
     }
 
@@ -64,25 +61,25 @@ public:
 private:
     void Run()
     {
-        const HANDLE waits[2] = { m_stop, m_dataReady };
-        SetEvent(m_bufferReady);
+        const HANDLE waits[2] = { m_stop.Get(), m_dataReady.Get() };
+        SetEvent(m_bufferReady.Get());
         while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-            const char* p = static_cast<const char*>(m_view);
+            const char* p = static_cast<const char*>(m_view.Get());
             DWORD pid;
             memcpy(&pid, p, sizeof(pid));
             if (pid == GetCurrentProcessId()) {
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_lines.emplace_back(p + sizeof(DWORD), strnlen(p + sizeof(DWORD), 4096 - sizeof(DWORD)));
             }
-            SetEvent(m_bufferReady);
+            SetEvent(m_bufferReady.Get());
         }
     }
 
-    HANDLE m_bufferReady = nullptr;
-    HANDLE m_dataReady = nullptr;
-    HANDLE m_mapping = nullptr;
-    HANDLE m_stop = nullptr;
-    void* m_view = nullptr;
+    CKernelHandle m_bufferReady;
+    CKernelHandle m_dataReady;
+    CKernelHandle m_mapping;
+    CKernelHandle m_stop;
+    CMappedView m_view;
     std::thread m_thread;
     std::mutex m_lock;
     std::deque<std::string> m_lines;

@@ -15,11 +15,10 @@ std::vector<Frame> DefaultPath(int frames)
     TempFile file;
     EXPECT_TRUE(TksSim_WriteDefaultPath(file.Path().c_str(), frames));
     std::vector<Frame> out;
-    HANDLE h = CreateFileW(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    CKernelHandle h(CreateFileW(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     std::string text(1 << 20, '\0');
     DWORD n = 0;
-    ReadFile(h, &text[0], static_cast<DWORD>(text.size()), &n, nullptr);
-    CloseHandle(h);
+    ReadFile(h.Get(), &text[0], static_cast<DWORD>(text.size()), &n, nullptr);
     text.resize(n);
     std::istringstream lines(text);
     std::string line;
@@ -227,15 +226,14 @@ TEST_F(StreamTest, StopReturnsWhileAReaderHoldsThePipeUnread)
 
     // Run the stop elsewhere so that a hang fails the test instead of
     // stalling the run.
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CKernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     int result = -1;
-    std::thread stopper([&] { result = dev->StopContPno(); SetEvent(done); });
-    const DWORD wait = WaitForSingleObject(done, 10000);
+    std::thread stopper([&] { result = dev->StopContPno(); SetEvent(done.Get()); });
+    const DWORD wait = WaitForSingleObject(done.Get(), 10000);
     if (wait != WAIT_OBJECT_0) {
         m_client.Close();   // frees the device thread if it was stuck on the pipe
     }
     stopper.join();
-    CloseHandle(done);
     EXPECT_EQ(WAIT_OBJECT_0, wait);
     EXPECT_EQ(1, result);
     EXPECT_EQ(0, Stats().streaming);

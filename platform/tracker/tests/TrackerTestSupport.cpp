@@ -68,29 +68,17 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
     return true;
 }
 
-PipeClient::PipeClient() : m_pipe(INVALID_HANDLE_VALUE), m_event(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-{
-}
-
-PipeClient::~PipeClient()
-{
-    Close();
-    CloseHandle(m_event);
-}
+PipeClient::PipeClient() : m_event(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 bool PipeClient::Open()
 {
-    Close();
-    m_pipe = CreateFileW(kPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    return m_pipe != INVALID_HANDLE_VALUE;
+    m_pipe.Attach(CreateFileW(kPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+    return m_pipe.IsValid();
 }
 
 void PipeClient::Close()
 {
-    if (m_pipe != INVALID_HANDLE_VALUE) {
-        CloseHandle(m_pipe);
-        m_pipe = INVALID_HANDLE_VALUE;
-    }
+    m_pipe.Close();
 }
 
 bool PipeClient::Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got)
@@ -99,14 +87,14 @@ bool PipeClient::Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got)
     if (got != nullptr)
         *got = 0;
     OVERLAPPED ov = {};
-    ov.hEvent = m_event;
-    ResetEvent(m_event);
-    if (!ReadFile(m_pipe, bytes, 36, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
+    ov.hEvent = m_event.Get();
+    ResetEvent(m_event.Get());
+    if (!ReadFile(m_pipe.Get(), bytes, 36, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
         return false;
-    if (WaitForSingleObject(m_event, timeoutMs) != WAIT_OBJECT_0)
-        CancelIo(m_pipe);
+    if (WaitForSingleObject(m_event.Get(), timeoutMs) != WAIT_OBJECT_0)
+        CancelIo(m_pipe.Get());
     // Wait for the end in every case: ov and bytes must outlive the read.
-    const BOOL ok = GetOverlappedResult(m_pipe, &ov, &count, TRUE);
+    const BOOL ok = GetOverlappedResult(m_pipe.Get(), &ov, &count, TRUE);
     if (got != nullptr)
         *got = count;
     return ok && count == 36;
@@ -130,10 +118,9 @@ TempFile::~TempFile()
 
 void TempFile::Write(const std::string& text)
 {
-    HANDLE h = CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CKernelHandle h(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written = 0;
-    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(h);
+    WriteFile(h.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 std::string Narrow(const std::wstring& text)

@@ -13,6 +13,7 @@
 
 #include "CTKSdev.h"
 #include "TksSim.h"
+#include "UniqueHandle.h"
 
 extern const wchar_t kPipeName[];
 
@@ -45,20 +46,16 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 class PipeClient {
 public:
     PipeClient();
-    ~PipeClient();
 
     bool Open();
     void Close();
-    bool IsOpen() const { return m_pipe != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return m_pipe.IsValid(); }
     // One read of 36 bytes; false on time-out or failure. *got gets the count.
     bool Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got = nullptr);
 
 private:
-    PipeClient(const PipeClient&) = delete;
-    PipeClient& operator=(const PipeClient&) = delete;
-
-    HANDLE m_pipe;
-    HANDLE m_event;
+    CKernelHandle m_pipe;
+    CKernelHandle m_event;
 };
 
 class TempFile {
