@@ -13,9 +13,7 @@ protected:
     {
         Use(s);
         std::unique_ptr<CTKSdev> dev = Connected();
-        EXPECT_TRUE(dev->StartPipeExport(kPipeName));
-        EXPECT_TRUE(reader.Open());
-        EXPECT_TRUE(dev->StartContPno(nullptr));
+        StartWithReader(*dev, reader);
         return dev;
     }
 };
@@ -47,9 +45,7 @@ TEST_F(DeviceFaultTest, ALostDeviceClosesThePipeAnswersNotConnectedAndComesBack)
     EXPECT_TRUE(dev->GetSHemisphere(1, v));
     // A new export and stream work as on a fresh connection.
     reader.Close();
-    EXPECT_TRUE(dev->StartPipeExport(kPipeName));
-    EXPECT_TRUE(reader.Open());
-    EXPECT_TRUE(dev->StartContPno(nullptr));
+    ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, reader));
     EXPECT_TRUE(reader.Read(bytes, 1000));
     EXPECT_TRUE(dev->StopContPno());
 }

@@ -32,10 +32,8 @@ TEST_F(MotionFileTest, RecordingReplaysExactlyOnce)
         { 4, 0, { 1e-3f, 0.0f, -7.0f }, 0, { 0, 0, 0 } },
     };
     auto dev = DeviceReplaying(file);
-    ASSERT_TRUE(dev->StartPipeExport(kPipeName));
     PipeClient client;
-    ASSERT_TRUE(client.Open());
-    ASSERT_TRUE(dev->StartContPno(nullptr)) << Narrow(dev->GetLastResultStr());
+    ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, client));
 
     for (const Frame& e : expected) {
         unsigned char bytes[36];

@@ -35,15 +35,6 @@ std::vector<Frame> DefaultPath(int frames)
 
 class StreamTest : public SimTest {
 protected:
-    // Pipe export on, a reader on the pipe, then the stream: nothing is lost
-    // to a late reader.
-    void StartWithReader(CTKSdev& dev)
-    {
-        ASSERT_TRUE(dev.StartPipeExport(kPipeName));
-        ASSERT_TRUE(m_client.Open()) << GetLastError();
-        ASSERT_TRUE(dev.StartContPno(nullptr)) << Narrow(dev.GetLastResultStr());
-    }
-
     static void ExpectBalanced()
     {
         const TksSimStats s = Stats();
@@ -65,7 +56,7 @@ TEST_F(StreamTest, WholePathArrivesInOrderAsLoggedWithPressesWhereDue)
     ASSERT_EQ(600u, path.size());
 
     auto dev = Connected();
-    StartWithReader(*dev);
+    ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, m_client));
 
     for (int k = 0; k < 600; ++k) {
         unsigned char bytes[36];
@@ -124,7 +115,7 @@ TEST_F(StreamTest, MetricScalesPositionsOnly)
         Use(s);
         auto dev = Connected();
         ASSERT_TRUE(dev->SetMetric(c.metric));
-        StartWithReader(*dev);
+        ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, m_client));
         for (int k = 0; k < 20; ++k) {
             unsigned char bytes[36];
             ASSERT_TRUE(m_client.Read(bytes, 5000));
@@ -187,7 +178,7 @@ TEST_F(StreamTest, SlowReaderLosesWholeFramesOnly)
     s.pipeBufferBytes = 36 * 4;
     Use(s);
     auto dev = Connected();
-    StartWithReader(*dev);
+    ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, m_client));
 
     std::vector<std::vector<unsigned char>> received;
     DWORD last = 0;
@@ -221,7 +212,7 @@ TEST_F(StreamTest, StopReturnsWhileAReaderHoldsThePipeUnread)
     s.pipeBufferBytes = 36;
     Use(s);
     auto dev = Connected();
-    StartWithReader(*dev);
+    ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, m_client));
     ASSERT_TRUE(WaitUntil([] { return Stats().framesDroppedFull > 10; }, 10000));
 
     // Run the stop elsewhere so that a hang fails the test instead of
@@ -248,7 +239,7 @@ TEST_F(StreamTest, HighRateKeepsOrderAndAccountsForEveryFrame)
     s.pathFrames = 4000;
     Use(s);
     auto dev = Connected();
-    StartWithReader(*dev);
+    ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, m_client));
 
     DWORD last = 0;
     LONG received = 0;
@@ -286,7 +277,7 @@ TEST_F(StreamTest, SequenceContinuesOverStreamsOfOneDevice)
     s.pathFrames = 5;
     Use(s);
     auto dev = Connected();
-    StartWithReader(*dev);
+    ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, m_client));
     for (DWORD expected = 1; expected <= 10; ++expected) {
         if (expected == 6) {
             ASSERT_TRUE(WaitUntil([] { return Stats().streaming == 0; }, 5000));

@@ -22,6 +22,13 @@ void SimTest::SetUp()
     TksSim_ResetStats();
 }
 
+void SimTest::StartWithReader(CTKSdev& dev, PipeClient& reader)
+{
+    ASSERT_TRUE(dev.StartPipeExport(kPipeName));
+    ASSERT_TRUE(reader.Open()) << GetLastError();
+    ASSERT_TRUE(dev.StartContPno(nullptr)) << Narrow(dev.GetLastResultStr());
+}
+
 void SimTest::TearDown()
 {
     TksSim_SetScenario(nullptr);

@@ -26,23 +26,6 @@ struct Frame {
 };
 Frame DecodeFrame(const unsigned char bytes[36]);
 
-// Each test starts from the default scenario, an empty call log and zeroed
-// counters, and leaves the default scenario behind.
-class SimTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    static TksSimScenario Defaults();
-    static void Use(const TksSimScenario& scenario) { TksSim_SetScenario(&scenario); }
-    static std::string CallLog();
-    static TksSimStats Stats();
-    // A device that answered discovery.
-    static std::unique_ptr<CTKSdev> Connected();
-};
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
-
 class PipeClient {
 public:
     PipeClient();
@@ -57,6 +40,26 @@ private:
     CKernelHandle m_pipe;
     CKernelHandle m_event;
 };
+
+// Each test starts from the default scenario, an empty call log and zeroed
+// counters, and leaves the default scenario behind.
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static TksSimScenario Defaults();
+    static void Use(const TksSimScenario& scenario) { TksSim_SetScenario(&scenario); }
+    static std::string CallLog();
+    static TksSimStats Stats();
+    // A device that answered discovery.
+    static std::unique_ptr<CTKSdev> Connected();
+    // Pipe export on, the reader on the pipe, then the stream: nothing is
+    // lost to a late reader.
+    static void StartWithReader(CTKSdev& dev, PipeClient& reader);
+};
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
 class TempFile {
 public:
