@@ -167,10 +167,11 @@ arp_entries() {
         END { if (name == "Vantorel Digitizer") print key "|" version "|" location }'
 }
 
-# check_installed VERSION OUT_DIR: the plug-in of that version and its help in
-# Program Files, registered with the host, listed once in Add or remove programs.
+# check_installed VERSION OUT_DIR PRODUCT_CODE: the plug-in of that version and
+# its help in Program Files, registered with the host, listed once in Add or
+# remove programs under that product code.
 check_installed() {
-    local version=$1 out=$2
+    local version=$1 out=$2 product_code=$3
     [ "$(cd "$PROGRAM_FILES" && ls -d Vantorel* 2>/dev/null)" = "Vantorel Digitizer" ] ||
         fail "Program Files holds $(cd "$PROGRAM_FILES" && ls -d Vantorel*)"
     [ "$(ls "$INSTALL_DIR" | tr '\n' ' ')" = "Digitize_Vantorel.rhp Vantorel_Digitizer.chm " ] ||
@@ -195,16 +196,26 @@ check_installed() {
         fail "Add or remove programs lists"$'\n'"$entries"
     [[ $entries == *"|$version|$INSTALLED_FOLDER" ]] ||
         fail "Add or remove programs lists $entries, not version $version in $INSTALLED_FOLDER"
-    ARP_KEY=${entries%%|*}
+    local arp_key=${entries%%|*}
+    [ "$arp_key" = "$product_code" ] || fail "Add or remove programs lists $arp_key, not $product_code"
     ok "version $version installed: two files in Program Files, registered, listed once"
+}
+
+# install_package NAME PACKAGE VERSION OUT_DIR PRODUCT_CODE: msiexec /i
+# quietly, which must succeed and leave that version installed under that
+# product code.
+install_package() {
+    run_msiexec "$1" /i "$(winpath "$2")" /qn
+    [ "$MSI_EXIT" = 0 ] || { tail -40 "$WORK/$1.log" >&2; fail "msiexec /i exited with $MSI_EXIT"; }
+    ok "msiexec exited with 0, log $WORK/$1.log"
+    check_installed "$3" "$4" "$5"
 }
 
 # check_unchanged VERSION OUT_DIR PRODUCT_CODE: after a refused installation,
 # the same files, registration and entry as before, and the user's profile
 # as in PROFILE.
 check_unchanged() {
-    check_installed "$1" "$2"
-    [ "$ARP_KEY" = "$3" ] || fail "Add or remove programs lists $ARP_KEY, not $3"
+    check_installed "$1" "$2" "$3"
     [ "$(reg_values "$PROFILE_KEY")" = "$PROFILE" ] || fail "the user's profile changed"
 }
 
@@ -289,11 +300,7 @@ ok "the host starts with nothing to load and says so"
 snapshot before
 
 step "3. msiexec /i $(basename "$PACKAGE") /qn"
-run_msiexec install-1 /i "$(winpath "$PACKAGE")" /qn
-[ "$MSI_EXIT" = 0 ] || { tail -40 "$WORK/install-1.log" >&2; fail "msiexec /i exited with $MSI_EXIT"; }
-ok "msiexec exited with 0, log $WORK/install-1.log"
-check_installed "$VERSION" "$OUT"
-[ "$ARP_KEY" = "$PRODUCT_CODE" ] || fail "Add or remove programs lists $ARP_KEY, not $PRODUCT_CODE"
+install_package install-1 "$PACKAGE" "$VERSION" "$OUT" "$PRODUCT_CODE"
 
 step "4. The host finds the installed plug-in"
 run_host host-installed
@@ -316,10 +323,7 @@ check_package "$NEXT_PACKAGE" "$NEXT" "$NEXT_BUILD/out"
 NEXT_PRODUCT_CODE=$(property "$NEXT_PACKAGE" ProductCode)
 [ "$NEXT_PRODUCT_CODE" != "$PRODUCT_CODE" ] || fail "both versions have the product code $PRODUCT_CODE"
 
-run_msiexec install-2 /i "$(winpath "$NEXT_PACKAGE")" /qn
-[ "$MSI_EXIT" = 0 ] || { tail -40 "$WORK/install-2.log" >&2; fail "msiexec /i exited with $MSI_EXIT"; }
-check_installed "$NEXT" "$NEXT_BUILD/out"
-[ "$ARP_KEY" = "$NEXT_PRODUCT_CODE" ] || fail "Add or remove programs lists $ARP_KEY, not $NEXT_PRODUCT_CODE"
+install_package install-2 "$NEXT_PACKAGE" "$NEXT" "$NEXT_BUILD/out" "$NEXT_PRODUCT_CODE"
 ok "version $VERSION was removed: one copy, version $NEXT"
 run_host host-upgraded
 check_session host-upgraded
@@ -335,10 +339,7 @@ sh "$ROOT/installer/build-msi.sh" "$ROOT/installer/Vantorel_Digitizer.wxs" "$NEX
     "$WORK/rebuilt/stage" "$REBUILT_PACKAGE"
 REBUILT_PRODUCT_CODE=$(property "$REBUILT_PACKAGE" ProductCode)
 [ "$REBUILT_PRODUCT_CODE" != "$NEXT_PRODUCT_CODE" ] || fail "the rebuilt package has the same product code"
-run_msiexec install-3 /i "$(winpath "$REBUILT_PACKAGE")" /qn
-[ "$MSI_EXIT" = 0 ] || { tail -40 "$WORK/install-3.log" >&2; fail "msiexec /i exited with $MSI_EXIT"; }
-check_installed "$NEXT" "$NEXT_BUILD/out"
-[ "$ARP_KEY" = "$REBUILT_PRODUCT_CODE" ] || fail "Add or remove programs lists $ARP_KEY, not $REBUILT_PRODUCT_CODE"
+install_package install-3 "$REBUILT_PACKAGE" "$NEXT" "$NEXT_BUILD/out" "$REBUILT_PRODUCT_CODE"
 ok "the rebuilt package replaced the installed one"
 
 step "7. Version $VERSION again over version $NEXT"
