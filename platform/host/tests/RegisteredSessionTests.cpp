@@ -70,26 +70,22 @@ protected:
 
 }  // namespace
 
-TEST_F(RegisteredSessionTest, GoesOnPastAMissingFileAndLoadsOnePlugIn)
+TEST_F(RegisteredSessionTest, GoesOnPastAnEntryItCannotLoadAndLoadsOnePlugIn)
 {
-    Register(kFirstUuid, BesideTests(L"NoSuchPlugIn.rhp"), 2);
-    Register(kFixtureUuid, BesideTests(L"FixtureGood.rhp"), 2);
-    // A second one to load at start-up waits: the host holds one at a time.
-    Register(kLastUuid, BesideTests(L"FixtureGood.rhp"), 2);
-    RecordingSession session(m_args);
-    EXPECT_EQ(CHostSession::exitOk, session.Run());
-    EXPECT_EQ(1, session.loads);
-    EXPECT_EQ(0, _wcsicmp(BesideTests(L"FixtureGood.rhp").c_str(), session.loadedFile.c_str()));
-}
-
-TEST_F(RegisteredSessionTest, GoesOnPastAPlugInThatFailsToLoad)
-{
-    Register(kFirstUuid, BesideTests(L"FixtureLoadFails.rhp"), 2);
-    Register(kFixtureUuid, BesideTests(L"FixtureGood.rhp"), 2);
-    RecordingSession session(m_args);
-    EXPECT_EQ(CHostSession::exitOk, session.Run());
-    EXPECT_EQ(1, session.loads);
-    EXPECT_EQ(0, _wcsicmp(BesideTests(L"FixtureGood.rhp").c_str(), session.loadedFile.c_str()));
+    // A file that is not there, and a plug-in whose OnLoadPlugIn fails.
+    const wchar_t* const unusable[] = {L"NoSuchPlugIn.rhp", L"FixtureLoadFails.rhp"};
+    for (const wchar_t* file : unusable) {
+        SCOPED_TRACE(std::string(file, file + wcslen(file)));
+        Clean();
+        Register(kFirstUuid, BesideTests(file), 2);
+        Register(kFixtureUuid, BesideTests(L"FixtureGood.rhp"), 2);
+        // A second one to load at start-up waits: the host holds one at a time.
+        Register(kLastUuid, BesideTests(L"FixtureGood.rhp"), 2);
+        RecordingSession session(m_args);
+        EXPECT_EQ(CHostSession::exitOk, session.Run());
+        EXPECT_EQ(1, session.loads);
+        EXPECT_EQ(0, _wcsicmp(BesideTests(L"FixtureGood.rhp").c_str(), session.loadedFile.c_str()));
+    }
 }
 
 TEST_F(RegisteredSessionTest, LoadsOnlyWhatAsksForStartUp)
