@@ -47,7 +47,19 @@ bool RaysCaughtUp(CHostApplication& host)
     return SameFrame(host.Digitizer().Rays().back(), ValuesOf(last));
 }
 
-class PlugInStream : public PlugInHarness {};
+class PlugInStream : public PlugInHarness {
+protected:
+    // Loads with `holding` in front of the host, enables the digitizer and
+    // waits until the reader is held inside the host's ray call.
+    void LoadWithTheReaderHeld(HoldingServices& holding)
+    {
+        HostSdk_SetServices(&holding);
+        ASSERT_TRUE(Load());
+        Host().SetDigitizerEnabled(true);
+        holding.Hold();
+        ASSERT_TRUE(holding.WaitHeld());
+    }
+};
 
 TEST_F(PlugInStream, EveryFrameReachesTheHostAsItsRay)
 {
@@ -184,11 +196,7 @@ TEST_F(PlugInStream, MissingPipeEndsTheReaderAtOnce)
 TEST_F(PlugInStream, AReaderThatDoesNotEndIsGivenUpOnAfterThreeWaits)
 {
     HoldingServices holding(Host());
-    HostSdk_SetServices(&holding);
-    ASSERT_TRUE(Load());
-    Host().SetDigitizerEnabled(true);
-    holding.Hold();
-    ASSERT_TRUE(holding.WaitHeld());
+    ASSERT_NO_FATAL_FAILURE(LoadWithTheReaderHeld(holding));
 
     const DWORD start = GetTickCount();
     EXPECT_EQ(ProbeStopPipeThread(), 0);
@@ -212,11 +220,7 @@ TEST_F(PlugInStream, AReaderThatDoesNotEndIsGivenUpOnAfterThreeWaits)
 TEST_F(PlugInStream, AReaderHeldPastTheUnloadNeverCallsTheTracker)
 {
     HoldingServices holding(Host());
-    HostSdk_SetServices(&holding);
-    ASSERT_TRUE(Load());
-    Host().SetDigitizerEnabled(true);
-    holding.Hold();
-    ASSERT_TRUE(holding.WaitHeld());
+    ASSERT_NO_FATAL_FAILURE(LoadWithTheReaderHeld(holding));
 
     TksSim_ClearCallLog();
     Unload();
