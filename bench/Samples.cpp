@@ -1,16 +1,6 @@
 #include "Samples.h"
 
 #include <algorithm>
-#include <cmath>
-
-double Percentile(std::vector<double> samples, double p)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    const double rank = p / 100.0 * static_cast<double>(samples.size() - 1);
-    return samples[static_cast<size_t>(std::lround(rank))];
-}
 
 Spread SpreadOf(const std::vector<double>& samples)
 {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "CStreamAccounting.h"
+
 struct Spread {
     double median = 0;
     double p99 = 0;
@@ -15,8 +17,8 @@ struct Spread {
     size_t count = 0;
 };
 
-// p in [0, 100], nearest rank; zeros for no samples.
-double Percentile(std::vector<double> samples, double p);
+// Percentiles by nearest rank, as the host's stream report takes them;
+// zeros for no samples.
 Spread SpreadOf(const std::vector<double>& samples);
 
 // One line per sample: figure,reader,round,index,value. Closed on

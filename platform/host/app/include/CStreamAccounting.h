@@ -19,6 +19,9 @@ struct CStreamFrame {
     LONGLONG writtenQpc;
 };
 
+// The sample of rank p in [0, 100] (nearest rank); 0 for no samples.
+double Percentile(std::vector<double> samples, double p);
+
 struct CStreamReport {
     long framesWritten = 0;       // whole frames that went into the pipe
     long framesRead = 0;          // frames taken out of it, through the last delivered one

@@ -44,15 +44,16 @@ DWORD QpcToHeaderMicroseconds(LONGLONG qpc)
     return static_cast<DWORD>(static_cast<ULONGLONG>(us) & 0xFFFFFFFFull);
 }
 
-double CStreamReport::LatencyPercentileUs(double p) const
+double Percentile(std::vector<double> samples, double p)
 {
-    if (latencyUs.empty())
+    if (samples.empty())
         return 0;
-    std::vector<double> sorted = latencyUs;
-    std::sort(sorted.begin(), sorted.end());
-    const double rank = p / 100.0 * static_cast<double>(sorted.size() - 1);
-    return sorted[static_cast<size_t>(std::lround(rank))];
+    std::sort(samples.begin(), samples.end());
+    const double rank = p / 100.0 * static_cast<double>(samples.size() - 1);
+    return samples[static_cast<size_t>(std::lround(rank))];
 }
+
+double CStreamReport::LatencyPercentileUs(double p) const { return Percentile(latencyUs, p); }
 
 CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
                             const std::vector<CHostRay>& rays, LONGLONG enabledFromQpc,
