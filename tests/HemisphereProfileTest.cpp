@@ -11,6 +11,7 @@ namespace {
 
 const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
 const wchar_t kSection[] = L"Vantorel Digitizer";
+const wchar_t* const kEntries[] = {L"HemisphereX", L"HemisphereY", L"HemisphereZ"};
 
 class HemisphereProfile : public PlugInHarness {
 protected:
@@ -19,6 +20,17 @@ protected:
     void Store(const wchar_t* entry, double value) { Profile().SaveProfileDouble(kSection, entry, value); }
 
     bool Stored(const wchar_t* entry, double& value) { return Profile().LoadProfileDouble(kSection, entry, &value); }
+
+    // All three entries are stored, each the float of the vector widened exactly.
+    void ExpectStoredVector(float x, float y, float z)
+    {
+        const float vector[] = {x, y, z};
+        for (int i = 0; i < 3; ++i) {
+            double saved = 9;
+            ASSERT_TRUE(Stored(kEntries[i], saved)) << i;
+            EXPECT_EQ(saved, static_cast<double>(vector[i])) << i;
+        }
+    }
 
     bool Called(const std::string& call)
     {
@@ -37,12 +49,7 @@ TEST_F(HemisphereProfile, FirstRunAdoptsTheTrackersVectorAndTheNextRunAppliesIt)
     EXPECT_FALSE(Called("SetSHemisphere(1, 0, 0, -1)"));
     EXPECT_EQ(ProbeState().hemisphereLoaded, 0);
     Unload();
-
-    double x = 9, y = 9, z = 9;
-    ASSERT_TRUE(Stored(L"HemisphereX", x) && Stored(L"HemisphereY", y) && Stored(L"HemisphereZ", z));
-    EXPECT_EQ(x, 0.0);
-    EXPECT_EQ(y, 0.0);
-    EXPECT_EQ(z, -1.0);
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredVector(0, 0, -1));
 
     // The device forgets; the profile remembers.
     Scenario().hemisphere[0][0] = 1.0f;
@@ -72,13 +79,12 @@ TEST_F(HemisphereProfile, StoredValuesAreAppliedUnchangedAndSavedBackAsSinglePre
         {"only X stored", {0, absent, absent}, true, "SetSHemisphere(1, 0, 0, 0)", {0, 0, 0}},
         {"X missing", {absent, 0, 1}, false, "GetSHemisphere(1)", {1, 0, 0}},
     };
-    const wchar_t* entries[] = {L"HemisphereX", L"HemisphereY", L"HemisphereZ"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
         for (int i = 0; i < 3; ++i)
             if (c.stored[i] != absent)
-                Store(entries[i], c.stored[i]);
+                Store(kEntries[i], c.stored[i]);
         TksSim_ClearCallLog();
 
         ASSERT_TRUE(Load());
@@ -88,13 +94,7 @@ TEST_F(HemisphereProfile, StoredValuesAreAppliedUnchangedAndSavedBackAsSinglePre
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(state.hemisphere[i], c.vector[i]) << i;
         Unload();
-
-        // All three are written, each the float widened exactly.
-        for (int i = 0; i < 3; ++i) {
-            double saved = absent;
-            ASSERT_TRUE(Stored(entries[i], saved)) << i;
-            EXPECT_EQ(saved, static_cast<double>(c.vector[i])) << i;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectStoredVector(c.vector[0], c.vector[1], c.vector[2]));
     }
 }
 
@@ -147,12 +147,7 @@ TEST_F(HemisphereProfile, AStoredVectorTheTrackerRefusesGivesWayToTheTrackersOwn
                   ++refusals);
         EXPECT_EQ(Host().Dialogs().Dialogs().size(), 0u) << "nothing is shown to the user";
         Unload();
-
-        double x = 9, y = 9, z = 9;
-        ASSERT_TRUE(Stored(L"HemisphereX", x) && Stored(L"HemisphereY", y) && Stored(L"HemisphereZ", z));
-        EXPECT_EQ(x, 0.0);
-        EXPECT_EQ(y, 0.0);
-        EXPECT_EQ(z, -1.0);
+        ASSERT_NO_FATAL_FAILURE(ExpectStoredVector(0, 0, -1));
     }
 }
 
