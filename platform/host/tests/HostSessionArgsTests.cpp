@@ -98,12 +98,13 @@ TEST(HostSessionArgs, AButtonNameAloneClicksIt)
 TEST(HostSessionArgs, RefusesWhatItCannotUse)
 {
     const std::vector<std::vector<const wchar_t*>> bad = {
-        {L"--seconds"}, {L"--seconds", L"soon"}, {L"--seconds", L"-1"},
+        {L"--seconds"}, {L"--seconds", L"soon"}, {L"--seconds", L"-1"}, {L"--seconds", L""},
+        {L"--seconds", L"nan"}, {L"--seconds", L"inf"}, {L"--seconds", L"1e300"},
         {L"--answer", L"push:1"}, {L"--plugin"}, {L"--unknown"}, {L"--dialog-timeout", L"0"},
         {L"--points"}, {L"--snapshot"}, {L"--snapshot", L"view.bmp"}, {L"--snapshot", L"png"},
         {L"--ray-delay", L"-1"}, {L"--toggle", L"50"}, {L"--toggle", L"400,50"},
         {L"--toggle", L"0,5"}, {L"--command", L"Name"}, {L"--command", L"@2"},
-        {L"--command", L"Name@soon"}, {L"--cycles", L"0"}, {L"--keep-rays", L"many"},
+        {L"--command", L"Name@soon"}, {L"--command", L"Name@"}, {L"--command", L"Name@nan"}, {L"--cycles", L"0"}, {L"--keep-rays", L"many"},
     };
     for (const auto& words : bad) {
         CHostSessionArgs args;

@@ -1,5 +1,6 @@
 #include "CHostSession.h"
 
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +21,15 @@ bool ParseCount(const wchar_t* text, long low, long high, long& value)
     wchar_t* end = nullptr;
     value = wcstol(text, &end, 10);
     return end != text && *end == L'\0' && value >= low && value <= high;
+}
+
+// Seconds of a session or into one: a number from 0 to a day, which a
+// session's DWORD of milliseconds holds; no infinity, no NaN.
+bool ParseSeconds(const wchar_t* text, double& seconds)
+{
+    wchar_t* end = nullptr;
+    seconds = wcstod(text, &end);
+    return end != text && *end == L'\0' && seconds >= 0 && seconds <= 86400;
 }
 
 bool EndsWithPng(const std::wstring& path)
@@ -74,16 +84,13 @@ bool CHostSessionArgs::Parse(int argc, wchar_t** argv, CHostSessionArgs& args, s
                 return false;
             }
         } else if (option == L"--seconds" && hasValue) {
-            wchar_t* end = nullptr;
-            args.seconds = wcstod(argv[++i], &end);
-            if (*end || args.seconds < 0) {
-                error = L"bad number of seconds: " + std::wstring(argv[i]);
+            if (!ParseSeconds(argv[++i], args.seconds)) {
+                error = L"bad number of seconds (0 to 86400): " + std::wstring(argv[i]);
                 return false;
             }
         } else if (option == L"--dialog-timeout" && hasValue) {
-            wchar_t* end = nullptr;
-            const long ms = wcstol(argv[++i], &end, 10);
-            if (*end || ms <= 0) {
+            long ms = 0;
+            if (!ParseCount(argv[++i], 1, LONG_MAX, ms)) {
                 error = L"bad dialog time-out: " + std::wstring(argv[i]);
                 return false;
             }
@@ -110,9 +117,8 @@ bool CHostSessionArgs::Parse(int argc, wchar_t** argv, CHostSessionArgs& args, s
         } else if (option == L"--command" && hasValue) {
             const std::wstring value = argv[++i];
             const size_t at = value.rfind(L'@');
-            wchar_t* end = nullptr;
-            const double seconds = at == std::wstring::npos ? -1 : wcstod(value.c_str() + at + 1, &end);
-            if (at == 0 || at == std::wstring::npos || *end || !(seconds >= 0 && seconds <= 86400)) {
+            double seconds = 0;
+            if (at == 0 || at == std::wstring::npos || !ParseSeconds(value.c_str() + at + 1, seconds)) {
                 error = L"bad command (NAME@SECONDS): " + value;
                 return false;
             }
