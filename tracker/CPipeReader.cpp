@@ -72,7 +72,7 @@ void TraceDropped(DWORD dropped)
 {
     if (dropped)
         g_readerTraces.Write("PipeThreadProc: %d bytes dropped to find the next frame\r\n",
-                         static_cast<int>(dropped));
+                             static_cast<int>(dropped));
 }
 
 // How many of the bytes ahead in the pipe are known to be whole frames. A
@@ -139,7 +139,7 @@ void CPipeReader::ReadFrames(CDigitize_VantorelPlugIn& plugIn)
         }
         if (count != static_cast<DWORD>(expected)) {
             g_readerTraces.Write("PipeThreadProc: %d bytes read, %d bytes expected\r\n",
-                             static_cast<int>(count), static_cast<int>(expected));
+                                 static_cast<int>(count), static_cast<int>(expected));
             boundary.AfterShortRead();
             continue;
         }
@@ -151,12 +151,12 @@ void CPipeReader::ReadFrames(CDigitize_VantorelPlugIn& plugIn)
         const unsigned int flags = MotionFrameToRay(frame, ray);
         if (flags) {
             g_readerTraces.Write("pPos: %x, pSty: %x, pOri: %x\r\n",
-                             static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.pos)),
-                             static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&frame.sty)),
-                             static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.ori)));
+                                 static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.pos)),
+                                 static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&frame.sty)),
+                                 static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.ori)));
             g_readerTraces.Write("Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n",
-                             frame.pos[0], frame.pos[1], frame.pos[2], 1, frame.ori[0],
-                             frame.ori[1], frame.ori[2]);
+                                 frame.pos[0], frame.pos[1], frame.pos[2], 1, frame.ori[0],
+                                 frame.ori[1], frame.ori[2]);
         }
         plugIn.SendRay(ray, flags);
 
