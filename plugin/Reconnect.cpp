@@ -9,6 +9,7 @@
 
 namespace {
 const wchar_t kErrorLead[] = L"Error reconnecting the tracker: ";
+const wchar_t kNoReader[] = L"no frame reader could be started";
 // Frames already in the pipe when the stream stops still reach the host;
 // a reader that cannot keep up is not waited for longer than this.
 const DWORD kDrainMs = 2000;
@@ -38,14 +39,20 @@ CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
         return reconnectCancelled;
 
     if (!CreatePipeThread()) {
-        ShowTrackerError(kErrorLead, L"no frame reader could be started");
+        ShowTrackerError(kErrorLead, kNoReader);
         return reconnectFailed;
     }
-    // What the user chose last is what the tracker gets back.
-    if (!ConfigureTracker(true) || !ReleasePipeThread()) {
+    // What the user chose last is what the tracker gets back. A refusal is
+    // the tracker's to explain; a reader that does not start is ours.
+    if (!ConfigureTracker(true)) {
         const std::wstring reason = m_pTracker->GetLastResultStr() ? m_pTracker->GetLastResultStr() : L"";
         EndUnreleasedPipeThread();
         ShowTrackerError(kErrorLead, reason.c_str());
+        return reconnectFailed;
+    }
+    if (!ReleasePipeThread()) {
+        EndUnreleasedPipeThread();
+        ShowTrackerError(kErrorLead, kNoReader);
         return reconnectFailed;
     }
     return reconnected;

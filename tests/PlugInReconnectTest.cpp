@@ -10,10 +10,21 @@
 #include "CStreamAccounting.h"
 #include "CTrackerStatistics.h"
 #include "HoldingServices.h"
+#include "ImportPatch.h"
 
 namespace {
 
 const wchar_t kReconnect[] = L"Vantorel_Reconnect";
+
+// The plug-in's ResumeThread, failing once when armed.
+decltype(&ResumeThread) g_realResumeThread = nullptr;
+LONG g_failResumes = 0;
+DWORD WINAPI ResumeThreadFailingOnce(HANDLE thread)
+{
+    if (InterlockedExchange(&g_failResumes, 0))
+        return static_cast<DWORD>(-1);
+    return g_realResumeThread(thread);
+}
 
 class PlugInReconnect : public PlugInHarness {
 protected:
@@ -102,6 +113,58 @@ TEST_F(PlugInReconnect, WhileStreamingNoDeliveredFrameIsLost)
     // The reader may be inside the slow host: unload before it goes.
     Unload();
     HostSdk_SetServices(&Host());
+}
+
+// A reconnect that fails says why in one message box, keeps the plug-in
+// loaded, and leaves nothing in the way of the next one.
+TEST_F(PlugInReconnect, AFailureSaysWhyAndTheNextReconnectWorks)
+{
+    const struct {
+        const char* name;
+        bool readerFails;  // else the tracker refuses to stream again
+        const wchar_t* message;
+    } cases[] = {
+        {"the tracker refuses", false, L"Error reconnecting the tracker: Station 1 is not ready\r\n"},
+        {"the reader does not start", true,
+         L"Error reconnecting the tracker: no frame reader could be started\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.readerFails) {
+            // The load streams once; the reconnect's start is the second.
+            Scenario().failCall = TKSSIM_CALL_StartContPno;
+            Scenario().failCallUse = 2;
+            Scenario().failCode = 0x20000001;
+            wcsncpy(Scenario().failText, L"Station 1 is not ready", 255);
+        }
+        ASSERT_TRUE(Load());
+        Host().SetDigitizerEnabled(true);
+        ASSERT_TRUE(RaysFlow());
+        if (c.readerFails) {
+            ASSERT_TRUE(PatchImport(GetModuleHandleW(ProbeName()), "ResumeThread",
+                                    reinterpret_cast<void*>(&ResumeThreadFailingOnce),
+                                    reinterpret_cast<void**>(&g_realResumeThread)));
+            g_failResumes = 1;
+        }
+
+        Host().Dialogs().Queue(CDialogAnswer().Click(IDOK));
+        EXPECT_EQ(Reconnect(), CRhinoCommand::failure);
+        ASSERT_EQ(Host().Dialogs().Dialogs().size(), 1u);
+        const CDialogRecord& box = Host().Dialogs().Dialogs()[0];
+        EXPECT_TRUE(box.messageBox);
+        EXPECT_EQ(box.title, L"Vantorel Digitizer");
+        EXPECT_TRUE(box.Shows(c.message));
+        EXPECT_TRUE(Host().IsPlugInLoaded());
+        EXPECT_EQ(ProbeState().pipeThreadId, 0u) << "the reader that never ran is gone";
+
+        EXPECT_EQ(Reconnect(), CRhinoCommand::success);
+        EXPECT_TRUE(RaysFlow()) << "the next reconnect streams again";
+        Unload();
+        EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+        EXPECT_EQ(TrackerStats().readerConnected, 0);
+        Scenario().failCall = TKSSIM_CALL_NONE;
+        Host().Dialogs().Clear();
+    }
 }
 
 TEST_F(PlugInReconnect, FiftyReconnectsLeaveNothingBehind)
