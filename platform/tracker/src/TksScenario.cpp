@@ -145,27 +145,57 @@ std::wstring BesideFile(const wchar_t* scenarioPath, const std::wstring& name)
 
 enum ApplyResult { Applied, UnknownKey, BadValue };
 
+// The scenario's whole-number keys, each with the values it accepts.
+struct IntKey {
+    const char* key;
+    int TksSimScenario::*field;
+    int low;
+    int high;
+};
+
+const IntKey kIntKeys[] = {
+    {"present", &TksSimScenario::present, 0, 1},
+    {"absentDiscoveries", &TksSimScenario::absentDiscoveries, 0, 1000000},
+    {"commType", &TksSimScenario::commType, -2, 2},
+    {"trackerType", &TksSimScenario::trackerType, 0, 3},
+    {"frameRateCode", &TksSimScenario::frameRateCode, 0, 4},
+    {"pathFrames", &TksSimScenario::pathFrames, 0, 0x7FFFFFFF},
+    {"pressEvery", &TksSimScenario::pressEvery, 0, 0x7FFFFFFF},
+    {"pressFrames", &TksSimScenario::pressFrames, 0, 0x7FFFFFFF},
+    {"shortFrame", &TksSimScenario::shortFrame, 0, 0x7FFFFFFF},
+    {"shortFrameBytes", &TksSimScenario::shortFrameBytes, 1, 35},
+    {"failCallUse", &TksSimScenario::failCallUse, 0, 0x7FFFFFFF},
+    {"slowCallMs", &TksSimScenario::slowCallMs, 0, 600000},
+    {"loseDeviceAfterFrames", &TksSimScenario::loseDeviceAfterFrames, 0, 0x7FFFFFFF},
+    {"deviceBackAfterMs", &TksSimScenario::deviceBackAfterMs, 0, 3600000},
+    {"stallAfterFrames", &TksSimScenario::stallAfterFrames, 0, 0x7FFFFFFF},
+    {"stallMs", &TksSimScenario::stallMs, 0, 600000},
+    {"splitFrame", &TksSimScenario::splitFrame, 0, 0x7FFFFFFF},
+    {"splitFrameBytes", &TksSimScenario::splitFrameBytes, 1, 35},
+    {"frameLogCapacity", &TksSimScenario::frameLogCapacity, 0, 1 << 24},
+};
+
+// A text key: it must fit its field with the terminator.
+template <typename Char, size_t N>
+ApplyResult CopyText(const std::basic_string<Char>& text, Char (&field)[N])
+{
+    if (text.size() >= N)
+        return BadValue;
+    TksCopy(field, N, text.c_str());
+    return Applied;
+}
+
 ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string& value,
                   TksSimScenario* s)
 {
-    if (key == "present")
-        return ParseInt(value, 0, 1, &s->present) ? Applied : BadValue;
-    if (key == "absentDiscoveries")
-        return ParseInt(value, 0, 1000000, &s->absentDiscoveries) ? Applied : BadValue;
-    if (key == "commType")
-        return ParseInt(value, -2, 2, &s->commType) ? Applied : BadValue;
-    if (key == "trackerType")
-        return ParseInt(value, 0, 3, &s->trackerType) ? Applied : BadValue;
-    if (key == "frameRateCode")
-        return ParseInt(value, 0, 4, &s->frameRateCode) ? Applied : BadValue;
+    for (const IntKey& k : kIntKeys) {
+        if (key == k.key)
+            return ParseInt(value, k.low, k.high, &(s->*k.field)) ? Applied : BadValue;
+    }
     if (key == "framesPerSecond")
         return ParseDouble(value, 0.01, 100000.0, &s->framesPerSecond) ? Applied : BadValue;
-    if (key == "whoAmI") {
-        if (value.size() >= sizeof(s->whoAmI))
-            return BadValue;
-        TksCopy(s->whoAmI, sizeof(s->whoAmI), value.c_str());
-        return Applied;
-    }
+    if (key == "whoAmI")
+        return CopyText(value, s->whoAmI);
     if (key.compare(0, 10, "hemisphere") == 0) {
         int station = 0;
         if (!ParseInt(key.substr(10), 1, TKSSIM_STATIONS, &station))
@@ -176,59 +206,16 @@ ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string
         return ParseCall(value, &s->failCall) ? Applied : BadValue;
     if (key == "failCode")
         return ParseUnsigned(value, 0, 0xFFFFFFFFul, &s->failCode) ? Applied : BadValue;
-    if (key == "failText") {
-        std::wstring w = TksWide(value);
-        if (w.size() >= sizeof(s->failText) / sizeof(s->failText[0]))
-            return BadValue;
-        TksCopy(s->failText, sizeof(s->failText) / sizeof(s->failText[0]), w.c_str());
-        return Applied;
-    }
-    if (key == "motionFile") {
-        std::wstring w = value.empty() ? std::wstring() : BesideFile(path, TksWide(value));
-        if (w.size() >= MAX_PATH)
-            return BadValue;
-        TksCopy(s->motionFile, MAX_PATH, w.c_str());
-        return Applied;
-    }
-    if (key == "exportPipeName") {
-        std::wstring w = TksWide(value);
-        if (w.size() >= sizeof(s->exportPipeName) / sizeof(s->exportPipeName[0]))
-            return BadValue;
-        TksCopy(s->exportPipeName, sizeof(s->exportPipeName) / sizeof(s->exportPipeName[0]), w.c_str());
-        return Applied;
-    }
-    if (key == "pathFrames")
-        return ParseInt(value, 0, 0x7FFFFFFF, &s->pathFrames) ? Applied : BadValue;
-    if (key == "pressEvery")
-        return ParseInt(value, 0, 0x7FFFFFFF, &s->pressEvery) ? Applied : BadValue;
-    if (key == "pressFrames")
-        return ParseInt(value, 0, 0x7FFFFFFF, &s->pressFrames) ? Applied : BadValue;
+    if (key == "failText")
+        return CopyText(TksWide(value), s->failText);
+    if (key == "motionFile")
+        return CopyText(value.empty() ? std::wstring() : BesideFile(path, TksWide(value)), s->motionFile);
+    if (key == "exportPipeName")
+        return CopyText(TksWide(value), s->exportPipeName);
     if (key == "pipeBufferBytes")
         return ParseUnsigned(value, 36, 0x10000000ul, &s->pipeBufferBytes) ? Applied : BadValue;
-    if (key == "shortFrame")
-        return ParseInt(value, 0, 0x7FFFFFFF, &s->shortFrame) ? Applied : BadValue;
-    if (key == "shortFrameBytes")
-        return ParseInt(value, 1, 35, &s->shortFrameBytes) ? Applied : BadValue;
-    if (key == "failCallUse")
-        return ParseInt(value, 0, 0x7FFFFFFF, &s->failCallUse) ? Applied : BadValue;
     if (key == "slowCall")
         return ParseCall(value, &s->slowCall) ? Applied : BadValue;
-    if (key == "slowCallMs")
-        return ParseInt(value, 0, 600000, &s->slowCallMs) ? Applied : BadValue;
-    if (key == "loseDeviceAfterFrames")
-        return ParseInt(value, 0, 0x7FFFFFFF, &s->loseDeviceAfterFrames) ? Applied : BadValue;
-    if (key == "deviceBackAfterMs")
-        return ParseInt(value, 0, 3600000, &s->deviceBackAfterMs) ? Applied : BadValue;
-    if (key == "stallAfterFrames")
-        return ParseInt(value, 0, 0x7FFFFFFF, &s->stallAfterFrames) ? Applied : BadValue;
-    if (key == "stallMs")
-        return ParseInt(value, 0, 600000, &s->stallMs) ? Applied : BadValue;
-    if (key == "splitFrame")
-        return ParseInt(value, 0, 0x7FFFFFFF, &s->splitFrame) ? Applied : BadValue;
-    if (key == "splitFrameBytes")
-        return ParseInt(value, 1, 35, &s->splitFrameBytes) ? Applied : BadValue;
-    if (key == "frameLogCapacity")
-        return ParseInt(value, 0, 1 << 24, &s->frameLogCapacity) ? Applied : BadValue;
     return UnknownKey;
 }
 

@@ -103,6 +103,9 @@ TEST_F(ScenarioFileTest, BadInputNamesFileLineAndKey)
         { "pipeBufferBytes = 12\n", L"line 1", L"pipeBufferBytes" },
         { "failCode = 0x1FFFFFFFF\n", L"line 1", L"failCode" },
         { "commType 1\n", L"line 1", L"key = value" },
+        { "splitFrameBytes = 36\n", L"line 1", L"splitFrameBytes" },
+        { "exportPipeName = //./pipe/a-name-longer-than-the-sixty-three-characters-it-may-have\n",
+          L"line 1", L"exportPipeName" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
