@@ -83,13 +83,8 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
     if (!ConnectTracker())
         return 0;
 
-    if (!CreatePipeThread())
+    if (StartStream(m_bHemisphereLoaded != 0) != streamStarted)
         return 0;
-
-    if (!ConfigureTracker() || !ReleasePipeThread()) {
-        EndUnreleasedPipeThread();
-        return 0;
-    }
     // A failed load never leaves a reader behind: it would hold the pipe and
     // this library for as long as the process lives, and the next load of
     // the plug-in would find both taken.
@@ -101,10 +96,25 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
     return CRhinoPlugIn::OnLoadPlugIn();
 }
 
+CDigitize_VantorelPlugIn::StartResult CDigitize_VantorelPlugIn::StartStream(bool applyHemisphere)
+{
+    if (!CreatePipeThread())
+        return noReader;
+    if (!ConfigureTracker(applyHemisphere)) {
+        StopPipeThread();
+        return trackerRefused;
+    }
+    if (!ReleasePipeThread()) {
+        StopPipeThread();
+        return noReader;
+    }
+    return streamStarted;
+}
+
 bool CDigitize_VantorelPlugIn::CreatePipeThread()
 {
     DWORD threadId = 0;
-    const bool created = m_pipeReader.Create(*this, threadId);
+    const bool created = m_pipeReader.Start(*this, threadId);
     m_hPipeThread = created ? m_pipeReader.Thread() : nullptr;
     m_dwPipeThreadId = threadId;
     return created;
@@ -117,15 +127,6 @@ bool CDigitize_VantorelPlugIn::ReleasePipeThread()
         return true;
     m_bPipeThreadRunning = 0;
     return false;
-}
-
-void CDigitize_VantorelPlugIn::EndUnreleasedPipeThread()
-{
-    // Left suspended it would be a thread that nothing ever resumes;
-    // terminated, it could be cut off inside the system's own thread start-up.
-    m_bPipeThreadRunning = 0;
-    m_pipeReader.Discard(kStopWaitMs * kStopWaits);
-    m_hPipeThread = nullptr;
 }
 
 void CDigitize_VantorelPlugIn::LetGoOfTrackerIfReaderLives()
@@ -164,6 +165,7 @@ void CDigitize_VantorelPlugIn::OnUnloadPlugIn()
 int CDigitize_VantorelPlugIn::StopPipeThread()
 {
     m_bPipeThreadRunning = 0;
+    m_pipeReader.Stop();
 
     // The wait keeps its own copy of the handle; the field is cleared on
     // every way out. The reader object keeps the handle of a thread that
@@ -209,6 +211,12 @@ int CDigitize_VantorelPlugIn::AddToPlugInHelpMenu() const
 
 void CDigitize_VantorelPlugIn::OnMenuPopupInit(HMENU, int)
 {
+}
+
+void CDigitize_VantorelPlugIn::CountFrame()
+{
+    const LONG divisor = m_nFrameDivisor > 0 ? m_nFrameDivisor.load() : 1;
+    m_nFrameCounter = (m_nFrameCounter + 1) % divisor;
 }
 
 void CDigitize_VantorelPlugIn::SetDigitizerEnabled(bool enable)

@@ -2,8 +2,6 @@
 // the tracker is found again with the load's retry dialog, configured with
 // the current hemisphere, and a new reader is started. The digitizer's
 // enabled state is the host's and stays as it is.
-#include <string>
-
 #include "CDigitize_VantorelPlugIn.h"
 #include "TrackerErrorBox.h"
 
@@ -38,22 +36,17 @@ CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
     if (!ConnectTracker())
         return reconnectCancelled;
 
-    if (!CreatePipeThread()) {
-        ShowTrackerError(kErrorLead, kNoReader);
-        return reconnectFailed;
-    }
     // What the user chose last is what the tracker gets back. A refusal is
     // the tracker's to explain; a reader that does not start is ours.
-    if (!ConfigureTracker(true)) {
-        const std::wstring reason = m_pTracker->GetLastResultStr() ? m_pTracker->GetLastResultStr() : L"";
-        EndUnreleasedPipeThread();
-        ShowTrackerError(kErrorLead, reason.c_str());
+    switch (StartStream(true)) {
+    case streamStarted:
+        return reconnected;
+    case trackerRefused:
+        ShowTrackerError(kErrorLead, m_pTracker->GetLastResultStr());
         return reconnectFailed;
+    case noReader:
+        break;
     }
-    if (!ReleasePipeThread()) {
-        EndUnreleasedPipeThread();
-        ShowTrackerError(kErrorLead, kNoReader);
-        return reconnectFailed;
-    }
-    return reconnected;
+    ShowTrackerError(kErrorLead, kNoReader);
+    return reconnectFailed;
 }

@@ -154,12 +154,13 @@ TEST_F(PlugInReaderFaults, AFrameWrittenInTwoPartsIsDroppedAndTheNextOnesArrive)
 typedef BOOL(WINAPI* CancelIoProc)(HANDLE);
 CancelIoProc g_realCancelIo;
 CTestPipeServer* g_cancelRaceServer;
+int g_cancelRaceFrame;
 
 BOOL WINAPI CancelIoAfterAFrameArrived(HANDLE file)
 {
     if (CTestPipeServer* server = g_cancelRaceServer) {
         g_cancelRaceServer = nullptr;
-        const std::vector<unsigned char> frame = CTestPipeServer::Frame(7);
+        const std::vector<unsigned char> frame = CTestPipeServer::Frame(g_cancelRaceFrame);
         server->Write(frame.data(), static_cast<DWORD>(frame.size()));
         // A wait lets the completed read reach this thread before the cancel.
         SleepEx(100, FALSE);
@@ -173,6 +174,7 @@ TEST_F(PlugInReaderFaults, AReadThatCompletesAsItIsCancelledKeepsItsFrame)
     HMODULE plugIn = GetModuleHandleW(ProbeName());
     ASSERT_TRUE(PatchImport(plugIn, "CancelIo", reinterpret_cast<void*>(&CancelIoAfterAFrameArrived),
                             reinterpret_cast<void**>(&g_realCancelIo)));
+    g_cancelRaceFrame = 7;
     g_cancelRaceServer = &m_pipe;
 
     // Nothing is written: the reader's read times out after 500 ms and is
@@ -186,22 +188,29 @@ TEST_F(PlugInReaderFaults, AReadThatCompletesAsItIsCancelledKeepsItsFrame)
     Unload();
 }
 
-// A stop that comes while a read is pending: the frame that completes the
-// read still reaches the host, then the reader ends.
+// A stop that comes while a read is pending wakes the read at once; the
+// frame that completes the read just as it is cancelled still reaches the
+// host, then the reader ends.
 TEST_F(PlugInReaderFaults, AStopDuringAPendingReadDeliversTheFrameThatCompletesIt)
 {
     LoadAndEnable();
     ASSERT_TRUE(WriteFrame(1));
     ASSERT_TRUE(PumpUntil([&] { return Received(1); }, 5000));
 
+    HMODULE plugIn = GetModuleHandleW(ProbeName());
+    ASSERT_TRUE(PatchImport(plugIn, "CancelIo", reinterpret_cast<void*>(&CancelIoAfterAFrameArrived),
+                            reinterpret_cast<void**>(&g_realCancelIo)));
+    g_cancelRaceFrame = 2;
+    g_cancelRaceServer = &m_pipe;
+
     int stopped = -1;
     std::thread stopper([&] { stopped = ProbeStopPipeThread(); });
-    ASSERT_TRUE(PumpUntil([&] { return ProbeState().pipeThreadRunning == 0; }, 3000));
-    ASSERT_TRUE(WriteFrame(2));
+    ASSERT_TRUE(PumpUntil([&] { return ProbeState().pipeThreadId == 0; }, 5000));
     stopper.join();
     EXPECT_EQ(stopped, 1);
     EXPECT_TRUE(PumpUntil([&] { return Received(2); }, 1000));
-    EXPECT_EQ(ProbeState().pipeThreadId, 0u);
+    EXPECT_EQ(RayFrames(), (std::vector<int>{1, 2}));
+    EXPECT_LE(TraceCount("PipeThreadProc: ReadPipe Failed\r\n"), 1);
 }
 
 }  // namespace

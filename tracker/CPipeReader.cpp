@@ -2,7 +2,6 @@
 
 #include <stdio.h>
 
-#include "CDigitize_VantorelPlugIn.h"
 #include "CTraceWriter.h"
 #include "LibraryReference.h"
 #include "MotionFrame.h"
@@ -50,24 +49,6 @@ DWORD BytesWaiting()
     return available;
 }
 
-// The pipe is a byte stream, and the reader cannot find where a frame begins
-// without reading the library's header. After a torn frame it therefore
-// throws away everything the pipe holds at that moment: each whole write
-// that follows starts a frame again. Returns the bytes dropped.
-DWORD DropWaitingBytes()
-{
-    unsigned char scratch[36 * 64];
-    DWORD dropped = 0;
-    for (DWORD left = BytesWaiting(); left > 0;) {
-        DWORD count = left < sizeof(scratch) ? left : static_cast<DWORD>(sizeof(scratch));
-        if (!ReadPipe(count, scratch) || count == 0)
-            break;
-        dropped += count;
-        left -= count < left ? count : left;
-    }
-    return dropped;
-}
-
 void TraceDropped(DWORD dropped)
 {
     if (dropped)
@@ -83,7 +64,7 @@ void TraceDropped(DWORD dropped)
 // dropped. One look covers the whole backlog, not every frame.
 class CFrameBoundary {
 public:
-    // False when a tear was found and dropped: read again.
+    // False when a tear was found: the caller drops what waits and reads again.
     bool BeforeRead(DWORD frameSize)
     {
         if (m_wholeBytes >= frameSize)
@@ -92,18 +73,13 @@ public:
         if (m_wholeBytes % frameSize == 0)
             return true;
         m_wholeBytes = 0;
-        TraceDropped(DropWaitingBytes());
         return false;
     }
     void AfterWholeFrame(DWORD frameSize)
     {
         m_wholeBytes = m_wholeBytes > frameSize ? m_wholeBytes - frameSize : 0;
     }
-    void AfterShortRead()
-    {
-        m_wholeBytes = 0;
-        TraceDropped(DropWaitingBytes());
-    }
+    void Forget() { m_wholeBytes = 0; }
 
 private:
     DWORD m_wholeBytes = 0;
@@ -111,27 +87,49 @@ private:
 
 }  // namespace
 
-DWORD WINAPI PipeThreadProc(LPVOID parameter)
+DWORD WINAPI CPipeReader::PipeThreadProc(LPVOID parameter)
 {
-    return CPipeReader::Run(*static_cast<CDigitize_VantorelPlugIn*>(parameter));
+    static_cast<CPipeReader*>(parameter)->Run();
+    return 0;
 }
 
 // Every way out of the reader. The thread was given a reference on this
 // library when it was let go, and gives it back as it ends.
-void CPipeReader::Leave(CDigitize_VantorelPlugIn& plugIn)
+void CPipeReader::Leave()
 {
-    plugIn.m_dwPipeThreadId = 0;
+    m_owner->OnReaderEnded();
     LeaveThisLibrary();
 }
 
-void CPipeReader::ReadFrames(CDigitize_VantorelPlugIn& plugIn)
+// The pipe is a byte stream, and the reader cannot find where a frame begins
+// without reading the library's header. After a torn frame it therefore
+// throws away everything the pipe holds at that moment: each whole write
+// that follows starts a frame again. Returns the bytes dropped.
+DWORD CPipeReader::DropWaitingBytes()
 {
+    unsigned char scratch[36 * 64];
+    DWORD dropped = 0;
+    for (DWORD left = BytesWaiting(); left > 0;) {
+        DWORD count = left < sizeof(scratch) ? left : static_cast<DWORD>(sizeof(scratch));
+        if (!ReadPipe(count, scratch) || count == 0)
+            break;
+        dropped += count;
+        left -= count < left ? count : left;
+    }
+    return dropped;
+}
+
+void CPipeReader::ReadFrames()
+{
+    IPipeReaderOwner& owner = *m_owner;
     MotionFrame frame;
     CFrameBoundary boundary;
-    while (plugIn.m_bPipeThreadRunning) {
-        const LONG expected = plugIn.m_nFrameSize;
-        if (!boundary.BeforeRead(static_cast<DWORD>(expected)))
+    while (owner.KeepReading()) {
+        const LONG expected = owner.FrameSize();
+        if (!boundary.BeforeRead(static_cast<DWORD>(expected))) {
+            TraceDropped(DropWaitingBytes());
             continue;
+        }
         DWORD count = static_cast<DWORD>(expected);
         if (!ReadPipe(count, &frame)) {
             g_readerTraces.Write("PipeThreadProc: ReadPipe Failed\r\n");
@@ -140,11 +138,12 @@ void CPipeReader::ReadFrames(CDigitize_VantorelPlugIn& plugIn)
         if (count != static_cast<DWORD>(expected)) {
             g_readerTraces.Write("PipeThreadProc: %d bytes read, %d bytes expected\r\n",
                                  static_cast<int>(count), static_cast<int>(expected));
-            boundary.AfterShortRead();
+            boundary.Forget();
+            TraceDropped(DropWaitingBytes());
             continue;
         }
         boundary.AfterWholeFrame(count);
-        if (!plugIn.m_bDigitizerEnabled)
+        if (!owner.IsDigitizerEnabled())
             continue;
 
         ON_3dRay ray;
@@ -158,20 +157,18 @@ void CPipeReader::ReadFrames(CDigitize_VantorelPlugIn& plugIn)
                                  frame.pos[0], frame.pos[1], frame.pos[2], 1, frame.ori[0],
                                  frame.ori[1], frame.ori[2]);
         }
-        plugIn.SendRay(ray, flags);
-
-        const LONG divisor = plugIn.m_nFrameDivisor > 0 ? plugIn.m_nFrameDivisor.load() : 1;
-        plugIn.m_nFrameCounter = (plugIn.m_nFrameCounter + 1) % divisor;
+        owner.SendFrameRay(ray, flags);
+        owner.CountFrame();
     }
-    plugIn.m_bPipeThreadRunning = 0;
+    owner.OnReaderLeftLoop();
 }
 
-DWORD CPipeReader::Run(CDigitize_VantorelPlugIn& plugIn)
+void CPipeReader::Run()
 {
-    // Let go after a failed load without ever having been released: leave
+    // Let go after a failed start without ever having been released: leave
     // without a trace and without touching the pipe.
-    if (!plugIn.m_bPipeThreadRunning)
-        Leave(plugIn);
+    if (!m_owner->KeepReading())
+        Leave();
     g_readerTraces.Start();
     g_readerTraces.Write("PipeThreadProc\r\n");
 
@@ -186,17 +183,45 @@ DWORD CPipeReader::Run(CDigitize_VantorelPlugIn& plugIn)
         if (!g_hPipeEvent)
             TraceStartFailure("RingThreadProc: CreateEvent (read) failed: %x, %s\n");
         else
-            ReadFrames(plugIn);
+            ReadFrames();
     }
 
     g_hPipeEvent.Close();
     g_hPipe.Close();
     g_readerTraces.Stop(kTraceFlushMs);
-    Leave(plugIn);
-    return 0;
+    Leave();
 }
 
-bool ReadPipe(DWORD& count, void* buffer)
+// Waits at most 500 ms for the read to complete. A stop request ends the
+// wait at once. A question whether the pipe is empty is answered on the way,
+// from what the reader knows: a read that is still waiting found nothing.
+DWORD CPipeReader::WaitForRead(const OVERLAPPED& overlapped, bool readStarted)
+{
+    const HANDLE events[] = {g_hPipeEvent.Get(), m_stop.Get(), m_drainAsked.Get()};
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        const DWORD left = elapsed < kReadWaitMs ? kReadWaitMs - elapsed : 0;
+        const DWORD wait = WaitForMultipleObjects(3, events, FALSE, left);
+        if (wait == WAIT_OBJECT_0 + 1)
+            return WAIT_TIMEOUT;
+        if (wait != WAIT_OBJECT_0 + 2)
+            return wait;
+        // A read that failed at once has a broken pipe behind it, which holds
+        // nothing for us either.
+        if (!readStarted || !HasOverlappedIoCompleted(&overlapped)) {
+            ResetEvent(m_drainAsked.Get());
+            SetEvent(m_drained.Get());
+        } else {
+            // The read has its bytes; the completion wakes the next wait.
+            Sleep(0);
+        }
+    }
+}
+
+// One overlapped read of count bytes from the pipe. On true, count holds the
+// bytes read.
+bool CPipeReader::ReadPipe(DWORD& count, void* buffer)
 {
     OVERLAPPED overlapped = {};
     overlapped.hEvent = g_hPipeEvent.Get();
@@ -206,7 +231,7 @@ bool ReadPipe(DWORD& count, void* buffer)
     const BOOL done = ReadFile(g_hPipe.Get(), buffer, wanted, &count, &overlapped);
     const bool started = done || GetLastError() == ERROR_IO_PENDING;
 
-    const DWORD wait = WaitForSingleObject(g_hPipeEvent.Get(), kReadWaitMs);
+    const DWORD wait = WaitForRead(overlapped, started);
     if (wait == WAIT_OBJECT_0)
         return GetOverlappedResult(g_hPipe.Get(), &overlapped, &count, TRUE) != FALSE;
 
@@ -227,18 +252,27 @@ bool ReadPipe(DWORD& count, void* buffer)
     return false;
 }
 
-bool CPipeReader::Create(CDigitize_VantorelPlugIn& plugIn, DWORD& threadId)
+bool CPipeReader::Start(IPipeReaderOwner& owner, DWORD& threadId)
 {
     threadId = 0;
     if (IsAlive())
         return false;
-    m_thread.Attach(CreateThread(nullptr, 0, PipeThreadProc, &plugIn, CREATE_SUSPENDED, &threadId));
+    for (CKernelHandle* event : {&m_stop, &m_drainAsked, &m_drained}) {
+        if (!*event)
+            event->Attach(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!*event)
+            return false;
+        ResetEvent(event->Get());
+    }
+    m_owner = &owner;
+    m_released = false;
+    m_thread.Attach(CreateThread(nullptr, 0, PipeThreadProc, this, CREATE_SUSPENDED, &threadId));
     return m_thread.IsValid();
 }
 
 bool CPipeReader::Release()
 {
-    if (!m_thread)
+    if (!m_thread || m_released)
         return false;
     const HMODULE self = ReferenceThisLibrary();
     if (!self)
@@ -246,16 +280,23 @@ bool CPipeReader::Release()
     // The previous suspend count: 0 or 1 means the thread runs now; more,
     // or all bits set for a failure, means it does not.
     const DWORD previous = ResumeThread(m_thread.Get());
-    if (previous == 0 || previous == 1)
+    if (previous == 0 || previous == 1) {
+        m_released = true;
         return true;
+    }
     FreeLibrary(self);
     return false;
 }
 
-void CPipeReader::Discard(DWORD waitMs)
+void CPipeReader::Stop()
 {
-    if (m_thread && Release() && WaitForSingleObject(m_thread.Get(), waitMs) == WAIT_OBJECT_0)
-        m_thread.Close();
+    if (!m_thread)
+        return;
+    SetEvent(m_stop.Get());
+    // Left suspended it would be a thread that nothing ever resumes;
+    // terminated, it could be cut off inside the system's own thread start-up.
+    if (!m_released)
+        Release();
 }
 
 bool CPipeReader::IsAlive() const
@@ -273,12 +314,16 @@ bool CPipeReader::IsCurrentThread() const
     return m_thread && GetThreadId(m_thread.Get()) == GetCurrentThreadId();
 }
 
-void CPipeReader::WaitUntilDrained(DWORD timeoutMs) const
+bool CPipeReader::WaitUntilDrained(DWORD timeoutMs)
 {
-    // A peek from another thread takes nothing out of the pipe.
-    const DWORD start = GetTickCount();
-    while (IsAlive() && BytesWaiting() > 0 && GetTickCount() - start < timeoutMs)
-        Sleep(10);
+    if (!IsAlive() || !m_released)
+        return true;
+    ResetEvent(m_drained.Get());
+    SetEvent(m_drainAsked.Get());
+    const HANDLE answers[] = {m_drained.Get(), m_thread.Get()};
+    const DWORD wait = WaitForMultipleObjects(2, answers, FALSE, timeoutMs);
+    ResetEvent(m_drainAsked.Get());
+    return wait == WAIT_OBJECT_0 || wait == WAIT_OBJECT_0 + 1;
 }
 
 void CPipeReader::Forget()

@@ -1,22 +1,17 @@
 // The plug-in's one reader thread: takes frames out of the tracker's pipe and
-// hands them to the host as rays. CPipeReader owns the thread and the
-// reference on this library that the running thread holds; the thread, and
-// no one else, opens and closes the pipe and its event, and starts and ends
-// the thread that writes its traces (CTraceWriter).
+// hands them to its owner as rays. CPipeReader alone owns the thread, its
+// stop request and the reference on this library that the running thread
+// holds; the thread, and no one else, opens and closes the pipe and its
+// event, and starts and ends the thread that writes its traces
+// (CTraceWriter). The owner is reached only through IPipeReaderOwner.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
+
+#include "IPipeReaderOwner.h"
 #include "UniqueHandle.h"
-
-class CDigitize_VantorelPlugIn;
-
-// Start routine of the reader; the parameter is the plug-in object.
-DWORD WINAPI PipeThreadProc(LPVOID parameter);
-
-// One overlapped read of count bytes from the reader's pipe, waiting at most
-// 500 ms. On true, count holds the bytes read. Reader thread only.
-bool ReadPipe(DWORD& count, void* buffer);
 
 class CPipeReader {
 public:
@@ -24,10 +19,10 @@ public:
     CPipeReader(const CPipeReader&) = delete;
     CPipeReader& operator=(const CPipeReader&) = delete;
 
-    // Creates the thread suspended. Refuses while a thread made earlier is
-    // still alive, so there is never more than one reader and the module's
-    // pipe and event never have two users.
-    bool Create(CDigitize_VantorelPlugIn& plugIn, DWORD& threadId);
+    // Creates the thread suspended, reading for owner. Refuses while a
+    // thread made earlier is still alive, so there is never more than one
+    // reader and the module's pipe and event never have two users.
+    bool Start(IPipeReaderOwner& owner, DWORD& threadId);
 
     // Lets the created thread run; false when it does not run. From here
     // until its last instruction the thread holds a reference on this
@@ -35,10 +30,11 @@ public:
     // under it.
     bool Release();
 
-    // Ends a created thread that will never be released: it is let go with
-    // the running flag clear, so it leaves before it traces or touches the
-    // pipe, and is waited for.
-    void Discard(DWORD waitMs);
+    // Asks the thread to end once its owner no longer wants it to read: a
+    // pending read is woken at once, and a thread never let go is let go now
+    // so that it leaves before it traces or touches the pipe. Returns at
+    // once; the join is the caller's wait on Thread().
+    void Stop();
 
     // The thread made last, null when there is none; the handle stays ours.
     HANDLE Thread() const { return m_thread.Get(); }
@@ -48,18 +44,28 @@ public:
     bool HoldsLibrary() const;
     bool IsCurrentThread() const;
 
-    // Waits, at most timeoutMs, while the reader takes what lies in the pipe.
-    void WaitUntilDrained(DWORD timeoutMs) const;
+    // Waits, at most timeoutMs, until the reader has found the pipe empty:
+    // once the writer has stopped, everything it wrote has been handed on.
+    // False when the reader did not say so in time.
+    bool WaitUntilDrained(DWORD timeoutMs);
 
     // Forgets a thread that has ended.
     void Forget();
 
-    // The body of PipeThreadProc.
-    static DWORD Run(CDigitize_VantorelPlugIn& plugIn);
-
 private:
-    static void ReadFrames(CDigitize_VantorelPlugIn& plugIn);
-    [[noreturn]] static void Leave(CDigitize_VantorelPlugIn& plugIn);
+    // Start routine of the thread; the parameter is this reader.
+    static DWORD WINAPI PipeThreadProc(LPVOID parameter);
+    void Run();
+    void ReadFrames();
+    bool ReadPipe(DWORD& count, void* buffer);
+    DWORD WaitForRead(const OVERLAPPED& overlapped, bool readStarted);
+    DWORD DropWaitingBytes();
+    [[noreturn]] void Leave();
 
+    IPipeReaderOwner* m_owner = nullptr;
     CKernelHandle m_thread;
+    bool m_released = false;
+    CKernelHandle m_stop;        // manual reset: the owner wants the thread to end
+    CKernelHandle m_drainAsked;  // manual reset: the owner asks whether the pipe is empty
+    CKernelHandle m_drained;     // manual reset: the reader's answer
 };

@@ -12,7 +12,7 @@
 #include "MenuHandle.h"
 #include "rhinoSdk.h"
 
-class CDigitize_VantorelPlugIn : public CRhinoDigitizerPlugIn {
+class CDigitize_VantorelPlugIn : public CRhinoDigitizerPlugIn, private IPipeReaderOwner {
 public:
     CDigitize_VantorelPlugIn();
     ~CDigitize_VantorelPlugIn() override;
@@ -42,27 +42,37 @@ public:
     ReconnectResult Reconnect();
 
 private:
-    // The reader thread's view of the object, and the tests' probe build.
-    friend class CPipeReader;
+    // The tests' probe build sees the fields by name.
     friend struct PlugInProbe;
 
     // Load steps, in the order OnLoadPlugIn runs them.
     bool ConnectTracker();
-    bool ConfigureTracker() { return ConfigureTracker(m_bHemisphereLoaded != 0); }
     bool LoadPlugInMenu();
 
-    // With applyHemisphere the plug-in's vector goes to the tracker;
-    // otherwise the tracker's own is adopted.
+    // The stream started on a connected tracker: the reader created
+    // suspended, the tracker configured, the reader let go; on a failure the
+    // reader is stopped again. Shows nothing to the user. With
+    // applyHemisphere the plug-in's vector goes to the tracker; otherwise
+    // the tracker's own is adopted.
+    enum StartResult { streamStarted, noReader, trackerRefused };
+    StartResult StartStream(bool applyHemisphere);
     bool ConfigureTracker(bool applyHemisphere);
 
     int EditHemisphere();
 
-    // Suspended, with the plug-in object as its parameter; sets
-    // m_hPipeThread and m_dwPipeThreadId.
+    // Suspended; sets m_hPipeThread and m_dwPipeThreadId.
     bool CreatePipeThread();
     bool ReleasePipeThread();
-    void EndUnreleasedPipeThread();
     void LetGoOfTrackerIfReaderLives();
+
+    // What the reader asks of its owner.
+    bool KeepReading() const override { return m_bPipeThreadRunning != 0; }
+    void OnReaderLeftLoop() override { m_bPipeThreadRunning = 0; }
+    bool IsDigitizerEnabled() const override { return m_bDigitizerEnabled; }
+    LONG FrameSize() const override { return m_nFrameSize; }
+    void SendFrameRay(const ON_3dRay& ray, unsigned int flags) override { SendRay(ray, flags); }
+    void CountFrame() override;
+    void OnReaderEnded() override { m_dwPipeThreadId = 0; }
 
     CTKSdev* m_pTracker;
     std::atomic<bool> m_bDigitizerEnabled;
@@ -79,7 +89,8 @@ private:
     std::wstring m_strHelpPath;
     CMenuHandle m_menu;
 
-    // Owns the thread behind m_hPipeThread and outlives the field's copy.
+    // Owns the thread behind m_hPipeThread; the field is the view that
+    // StopPipeThread waits on and clears.
     CPipeReader m_pipeReader;
 };
 
