@@ -4,11 +4,21 @@
 
 namespace {
 
-// Provisional: replaced by the measured table.
+// Chosen from bench/SmoothingBench's measurements (--sweep) on the simulated
+// tracker's noise, 0.01 in and 0.1 degree standard deviation at 120 frames/s.
+// Off's rest jitter is 0.0174 in; the figures are rest jitter as a share of
+// Off's, and lag at 2 / 10 / 40 in/s:
+//   Light   3.0 Hz, beta 2:    0.28,  14 / 5.8 / 2.1 ms   a third of the jitter, little lag
+//   Medium  1.0 Hz, beta 1:    0.18,  24 / 9.6 / 3.7 ms   within 0.25 and 15 ms with margin
+//   Strong  0.25 Hz, beta 0.5: 0.10,  38 / 15 / 6.3 ms    calmer still, for slow work
+// The orientation's noise is ten times the position's in its units, so it
+// gets the same minimum cutoff and a tenth of the beta: turning at ten times
+// the speed in degrees per second it behaves as the position does. The speed
+// estimate's cutoff stays at 1 Hz, as its authors advise.
 const SmoothingParameters kLevels[] = {
-    {{1.0, 0.0, 1.0}, {1.0, 0.0, 1.0}},   // Light
-    {{1.0, 0.0, 1.0}, {1.0, 0.0, 1.0}},   // Medium
-    {{1.0, 0.0, 1.0}, {1.0, 0.0, 1.0}},   // Strong
+    {{3.0, 2.0, 1.0}, {3.0, 0.2, 1.0}},     // Light
+    {{1.0, 1.0, 1.0}, {1.0, 0.1, 1.0}},     // Medium
+    {{0.25, 0.5, 1.0}, {0.25, 0.05, 1.0}},  // Strong
 };
 
 // Unused by a bypassed smoother; any valid filter does.
