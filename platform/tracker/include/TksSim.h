@@ -30,6 +30,14 @@ enum TksSimCall {
 
 enum { TKSSIM_STATIONS = 4 };
 
+// The built-in motion when no motion file is given.
+enum TksSimPath {
+    TKSSIM_PATH_DEFAULT = 0,      // a loop over the desk
+    TKSSIM_PATH_STILL,            // a stylus held still
+    TKSSIM_PATH_LINE,             // a straight line at pathSpeed
+    TKSSIM_PATH_COUNT
+};
+
 struct TksSimScenario {
     int present;                  // 0: no device answers discovery
     int absentDiscoveries;        // device answers only from discovery N+1 on
@@ -60,12 +68,25 @@ struct TksSimScenario {
     int stallMs;                  // ...this long, then writes the frames it owes in a burst
     int splitFrame;               // sequence number of one frame written as two writes; 0: none
     int splitFrameBytes;          // bytes of its first write (1 to 35)
+    int path;                     // TksSimPath of the built-in motion
+    double pathSpeed;             // TKSSIM_PATH_LINE: inches per second
+    double positionNoise;         // standard deviation of the sensor's noise, inches; 0: none
+    double orientationNoise;      // the same for the orientation, degrees; 0: none
+    unsigned long noiseSeed;      // each stream's noise starts from this seed
 };
 
 // One frame as the device wrote it, with the moment of the write.
 struct TksSimFrame {
     unsigned char bytes[36];
     LONGLONG writtenQpc;          // QueryPerformanceCounter at the write
+};
+
+// Where the stylus really was for a frame, before the sensor's noise, in
+// the frame's units.
+struct TksSimTrueFrame {
+    DWORD sequence;
+    float pos[3];
+    float ori[3];
 };
 
 struct TksSimStats {
@@ -97,6 +118,9 @@ TKSU_API void TksSim_ClearCallLog(void);
 // Frames of the current or last stream, oldest first; false past the end.
 TKSU_API BOOL TksSim_GetFrame(LONG index, TksSimFrame* frame);
 TKSU_API LONG TksSim_FrameCount(void);
+// The truth of a frame of the current or last stream by its sequence number,
+// for every frame produced, written or not; false for one not kept.
+TKSU_API BOOL TksSim_GetTrueFrame(DWORD sequence, TksSimTrueFrame* frame);
 // Header fields of a frame: sequence number from 1, and microseconds of the
 // performance counter at the write, modulo 2^32.
 TKSU_API DWORD TksSim_FrameSequence(const unsigned char frame[36]);

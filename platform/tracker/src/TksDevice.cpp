@@ -5,6 +5,7 @@
 #include "TksDevice.h"
 #include "TksFrameLog.h"
 #include "TksMotionFile.h"
+#include "TksTruthLog.h"
 #include "TksScenario.h"
 #include "TksStats.h"
 #include "TksText.h"
@@ -218,11 +219,15 @@ int TksDevice::StartContPno(HWND notify)
         if (!TksReadMotionFile(s.motionFile, &frames, &error))
             return Fail(TKS_ERR_MOTION_FILE, L"Motion file: " + error);
         source.UseRecording(frames);
-    } else {
+    } else if (s.path == TKSSIM_PATH_DEFAULT) {
         source.UseDefaultPath(s.pathFrames, s.pressEvery, s.pressFrames);
+    } else {
+        const double speed = s.path == TKSSIM_PATH_LINE ? s.pathSpeed : 0.0;
+        source.UseLine(speed / s.framesPerSecond, s.pathFrames, s.pressEvery, s.pressFrames);
     }
+    source.UseNoise(TksNoise(s.positionNoise, s.orientationNoise, s.noiseSeed));
 
-    if (!TksFrameLogRestart(s.frameLogCapacity))
+    if (!TksFrameLogRestart(s.frameLogCapacity) || !TksTruthLogRestart(s.frameLogCapacity))
         return Fail(TKS_ERR_STREAM, L"No memory for the frame log");
 
     TksStreamThread::Faults faults;

@@ -114,16 +114,20 @@ bool ParseVector(const std::string& v, float out[3])
     return true;
 }
 
-bool ParseCall(const std::string& v, int* out)
+// A name out of a table, in any case; its index goes out.
+template <size_t N>
+bool ParseName(const std::string& v, const char* const (&names)[N], int* out)
 {
-    for (int i = 0; i < TKSSIM_CALL_COUNT; ++i) {
-        if (_stricmp(v.c_str(), g_callNames[i]) == 0) {
-            *out = i;
+    for (size_t i = 0; i < N; ++i) {
+        if (_stricmp(v.c_str(), names[i]) == 0) {
+            *out = static_cast<int>(i);
             return true;
         }
     }
     return false;
 }
+
+const char* const g_pathNames[TKSSIM_PATH_COUNT] = { "default", "still", "line" };
 
 bool IsAbsolute(const std::wstring& p)
 {
@@ -175,6 +179,21 @@ const IntKey kIntKeys[] = {
     {"frameLogCapacity", &TksSimScenario::frameLogCapacity, 0, 1 << 24},
 };
 
+// The scenario's decimal keys, each with the values it accepts.
+struct DoubleKey {
+    const char* key;
+    double TksSimScenario::*field;
+    double low;
+    double high;
+};
+
+const DoubleKey kDoubleKeys[] = {
+    {"framesPerSecond", &TksSimScenario::framesPerSecond, 0.01, 100000.0},
+    {"pathSpeed", &TksSimScenario::pathSpeed, 0.0, 1000.0},
+    {"positionNoise", &TksSimScenario::positionNoise, 0.0, 10.0},
+    {"orientationNoise", &TksSimScenario::orientationNoise, 0.0, 180.0},
+};
+
 // A text key: it must fit its field with the terminator.
 template <typename Char, size_t N>
 ApplyResult CopyText(const std::basic_string<Char>& text, Char (&field)[N])
@@ -192,8 +211,10 @@ ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string
         if (key == k.key)
             return ParseInt(value, k.low, k.high, &(s->*k.field)) ? Applied : BadValue;
     }
-    if (key == "framesPerSecond")
-        return ParseDouble(value, 0.01, 100000.0, &s->framesPerSecond) ? Applied : BadValue;
+    for (const DoubleKey& k : kDoubleKeys) {
+        if (key == k.key)
+            return ParseDouble(value, k.low, k.high, &(s->*k.field)) ? Applied : BadValue;
+    }
     if (key == "whoAmI")
         return CopyText(value, s->whoAmI);
     if (key.compare(0, 10, "hemisphere") == 0) {
@@ -203,7 +224,7 @@ ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string
         return ParseVector(value, s->hemisphere[station - 1]) ? Applied : BadValue;
     }
     if (key == "failCall")
-        return ParseCall(value, &s->failCall) ? Applied : BadValue;
+        return ParseName(value, g_callNames, &s->failCall) ? Applied : BadValue;
     if (key == "failCode")
         return ParseUnsigned(value, 0, 0xFFFFFFFFul, &s->failCode) ? Applied : BadValue;
     if (key == "failText")
@@ -215,7 +236,11 @@ ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string
     if (key == "pipeBufferBytes")
         return ParseUnsigned(value, 36, 0x10000000ul, &s->pipeBufferBytes) ? Applied : BadValue;
     if (key == "slowCall")
-        return ParseCall(value, &s->slowCall) ? Applied : BadValue;
+        return ParseName(value, g_callNames, &s->slowCall) ? Applied : BadValue;
+    if (key == "path")
+        return ParseName(value, g_pathNames, &s->path) ? Applied : BadValue;
+    if (key == "noiseSeed")
+        return ParseUnsigned(value, 0, 0xFFFFFFFFul, &s->noiseSeed) ? Applied : BadValue;
     return UnknownKey;
 }
 
@@ -273,6 +298,11 @@ void TksScenarioDefaults(TksSimScenario* s)
     s->shortFrameBytes = 20;
     s->slowCall = TKSSIM_CALL_NONE;
     s->splitFrameBytes = 20;
+    s->path = TKSSIM_PATH_DEFAULT;
+    s->pathSpeed = 10.0;
+    s->positionNoise = 0.0;
+    s->orientationNoise = 0.0;
+    s->noiseSeed = 1;
 }
 
 void TksScenarioCurrent(TksSimScenario* scenario)

@@ -10,6 +10,7 @@
 #include "TksSim.h"
 #include "TksStats.h"
 #include "TksText.h"
+#include "TksTruthLog.h"
 
 extern "C" {
 
@@ -82,6 +83,11 @@ BOOL TksSim_GetFrame(LONG index, TksSimFrame* frame)
 LONG TksSim_FrameCount(void)
 {
     return TksFrameLogCount();
+}
+
+BOOL TksSim_GetTrueFrame(DWORD sequence, TksSimTrueFrame* frame)
+{
+    return TksTruthLogGet(sequence, frame);
 }
 
 DWORD TksSim_FrameSequence(const unsigned char frame[36])

@@ -4,6 +4,7 @@
 #include "TksPipeWriter.h"
 #include "TksStats.h"
 #include "TksStreamThread.h"
+#include "TksTruthLog.h"
 
 namespace {
 // Behind by more than this many frames, the schedule starts afresh rather
@@ -158,12 +159,12 @@ void TksStreamThread::Run()
         }
         due += m_dPeriod;
 
-        TksSample sample;
-        if (!m_source.Next(&sample)) {
+        TksSample sample, truth;
+        if (!m_source.Next(&sample, &truth)) {
             Idle();
             break;
         }
-        Emit(sample, owed);
+        Emit(sample, truth, owed);
         ++emitted;
         if (emitted == m_faults.loseAfterFrames) {
             LoseDevice();
@@ -195,11 +196,18 @@ void TksStreamThread::LoseDevice()
     ::InterlockedExchange(&TksStats().deviceLost, 1);
 }
 
-void TksStreamThread::Emit(const TksSample& sample, bool owed)
+void TksStreamThread::Emit(const TksSample& sample, const TksSample& truth, bool owed)
 {
     const float scale = ::InterlockedCompareExchange(m_pMetric, 0, 0) != 0 ? 2.54f : 1.0f;
     unsigned char frame[TksPipeWriter::FrameBytes];
     const DWORD sequence = ++*m_pSequence;
+    TksSimTrueFrame real;
+    real.sequence = sequence;
+    for (int i = 0; i < 3; ++i) {
+        real.pos[i] = truth.pos[i] * scale;
+        real.ori[i] = truth.ori[i];
+    }
+    TksTruthLogAppend(real);
     PutU32(frame + 0, sequence);
     PutFloat(frame + 8, sample.pos[0] * scale);
     PutFloat(frame + 12, sample.pos[1] * scale);

@@ -41,7 +41,7 @@ private:
 
     static DWORD WINAPI ThreadProc(void* param);
     void Run();
-    void Emit(const TksSample& sample, bool owed);
+    void Emit(const TksSample& sample, const TksSample& truth, bool owed);
     void LoseDevice();
     bool WaitUntil(LONGLONG due);
     void Idle();

@@ -36,7 +36,12 @@ TEST_F(ScenarioFileTest, ReadsEveryKeyOverTheDefaults)
                   "stallAfterFrames = 100\n"
                   "stallMs = 800\n"
                   "splitFrame = 7\n"
-                  "splitFrameBytes = 16\n");
+                  "splitFrameBytes = 16\n"
+                  "path = Line\n"
+                  "pathSpeed = 40\n"
+                  "positionNoise = 0.01\n"
+                  "orientationNoise = 0.1\n"
+                  "noiseSeed = 0xFFFFFFFF\n");
     TksSimScenario s;
     wchar_t error[512] = L"unchanged";
     ASSERT_TRUE(TksSim_LoadScenarioFile(file.Path().c_str(), &s, error, 512)) << Narrow(error);
@@ -72,6 +77,11 @@ TEST_F(ScenarioFileTest, ReadsEveryKeyOverTheDefaults)
     EXPECT_EQ(800, s.stallMs);
     EXPECT_EQ(7, s.splitFrame);
     EXPECT_EQ(16, s.splitFrameBytes);
+    EXPECT_EQ(TKSSIM_PATH_LINE, s.path);
+    EXPECT_EQ(40.0, s.pathSpeed);
+    EXPECT_EQ(0.01, s.positionNoise);
+    EXPECT_EQ(0.1, s.orientationNoise);
+    EXPECT_EQ(0xFFFFFFFFul, s.noiseSeed);
 }
 
 TEST_F(ScenarioFileTest, EmptyFileGivesTheDefaults)
@@ -106,6 +116,14 @@ TEST_F(ScenarioFileTest, BadInputNamesFileLineAndKey)
         { "splitFrameBytes = 36\n", L"line 1", L"splitFrameBytes" },
         { "exportPipeName = //./pipe/a-name-longer-than-the-sixty-three-characters-it-may-have\n",
           L"line 1", L"exportPipeName" },
+        { "path = circle\n", L"line 1", L"path" },
+        { "pathSpeed = -1\n", L"line 1", L"pathSpeed" },
+        { "pathSpeed = 1e9\n", L"line 1", L"pathSpeed" },
+        { "positionNoise = -0.01\n", L"line 1", L"positionNoise" },
+        { "positionNoise = nan\n", L"line 1", L"positionNoise" },
+        { "orientationNoise = 200\n", L"line 1", L"orientationNoise" },
+        { "noiseSeed = -1\n", L"line 1", L"noiseSeed" },
+        { "noiseSeed = 1.5\n", L"line 1", L"noiseSeed" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

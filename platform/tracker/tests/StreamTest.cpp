@@ -2,36 +2,11 @@
 #include <string.h>
 
 #include <cmath>
-#include <sstream>
 #include <thread>
 
 #include "TrackerTestSupport.h"
 
 namespace {
-
-// The built-in path as the library writes it to a frame file.
-std::vector<Frame> DefaultPath(int frames)
-{
-    TempFile file;
-    EXPECT_TRUE(TksSim_WriteDefaultPath(file.Path().c_str(), frames));
-    std::vector<Frame> out;
-    CKernelHandle h(CreateFileW(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    std::string text(1 << 20, '\0');
-    DWORD n = 0;
-    ReadFile(h.Get(), &text[0], static_cast<DWORD>(text.size()), &n, nullptr);
-    text.resize(n);
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        Frame f = {};
-        std::istringstream in(line);
-        in >> f.pos[0] >> f.pos[1] >> f.pos[2] >> f.sty >> f.ori[0] >> f.ori[1] >> f.ori[2];
-        out.push_back(f);
-    }
-    return out;
-}
 
 class StreamTest : public SimTest {
 protected:

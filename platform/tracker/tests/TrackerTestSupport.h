@@ -25,6 +25,8 @@ struct Frame {
     float ori[3];
 };
 Frame DecodeFrame(const unsigned char bytes[36]);
+// The built-in path as the library writes it to a frame file.
+std::vector<Frame> DefaultPath(int frames);
 
 class PipeClient {
 public:
