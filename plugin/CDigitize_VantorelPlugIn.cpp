@@ -29,7 +29,10 @@ CDigitize_VantorelPlugIn::CDigitize_VantorelPlugIn()
       m_nFrameSize(0),
       m_fHemisphere{1.0f, 0.0f, 0.0f},
       m_bHemisphereLoaded(0),
-      m_pszWhoAmI(nullptr)
+      m_pszWhoAmI(nullptr),
+      m_nSmoothing(static_cast<LONG>(SmoothingLevel::Off)),
+      m_bSmoothingChosen(0),
+      m_nEnableCount(0)
 {
     // A failed allocation leaves the pointer null; every use checks it.
     m_pTracker = new (std::nothrow) CTKSdev;
@@ -221,6 +224,8 @@ void CDigitize_VantorelPlugIn::CountFrame()
 
 void CDigitize_VantorelPlugIn::SetDigitizerEnabled(bool enable)
 {
+    if (enable)
+        ++m_nEnableCount;
     m_bDigitizerEnabled = enable;
     m_nFrameCounter = m_nFrameDivisor.load();
 }

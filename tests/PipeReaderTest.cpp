@@ -50,6 +50,8 @@ public:
     }
     bool IsDigitizerEnabled() const override { return enabled; }
     LONG FrameSize() const override { return 36; }
+    SmoothingLevel Smoothing() const override { return SmoothingLevel::Off; }
+    LONG EnableCount() const override { return 1; }
     void SendFrameRay(const ON_3dRay& ray, unsigned int flags) override
     {
         {

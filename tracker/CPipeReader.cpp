@@ -4,7 +4,9 @@
 
 #include "CTraceWriter.h"
 #include "LibraryReference.h"
+#include "FramePeriod.h"
 #include "MotionFrame.h"
+#include "StylusSmoother.h"
 
 const wchar_t kMotionPipeName[] = L"//./pipe/TKSPnOPipe";
 
@@ -85,6 +87,48 @@ private:
     DWORD m_wholeBytes = 0;
 };
 
+LONGLONG CounterNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+LONGLONG CounterFrequency()
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+// The smoothing of one stream as the owner asks for it: the smoother starts
+// afresh whenever the level changes or the host enables the digitizer again.
+class CStreamSmoothing {
+public:
+    void Apply(IPipeReaderOwner& owner, ON_3dRay& ray, double period)
+    {
+        const SmoothingLevel level = owner.Smoothing();
+        const LONG enables = owner.EnableCount();
+        if (level != m_level || enables != m_enables) {
+            m_smoother = StylusSmoother(level);
+            m_level = level;
+            m_enables = enables;
+        }
+        if (level == SmoothingLevel::Off)
+            return;
+        double point[3] = {ray.m_P.x, ray.m_P.y, ray.m_P.z};
+        double direction[3] = {ray.m_V.x, ray.m_V.y, ray.m_V.z};
+        m_smoother.Apply(point, direction, period);
+        ray.m_P = ON_3dPoint(point[0], point[1], point[2]);
+        ray.m_V = ON_3dVector(direction[0], direction[1], direction[2]);
+    }
+
+private:
+    StylusSmoother m_smoother;
+    SmoothingLevel m_level = SmoothingLevel::Off;
+    LONG m_enables = -1;
+};
+
 }  // namespace
 
 DWORD WINAPI CPipeReader::PipeThreadProc(LPVOID parameter)
@@ -124,6 +168,9 @@ void CPipeReader::ReadFrames()
     IPipeReaderOwner& owner = *m_owner;
     MotionFrame frame;
     CFrameBoundary boundary;
+    // Each stream is measured and smoothed afresh.
+    FramePeriod period(CounterFrequency());
+    CStreamSmoothing smoothing;
     while (owner.KeepReading()) {
         const LONG expected = owner.FrameSize();
         if (!boundary.BeforeRead(static_cast<DWORD>(expected))) {
@@ -143,11 +190,13 @@ void CPipeReader::ReadFrames()
             continue;
         }
         boundary.AfterWholeFrame(count);
+        period.Arrived(CounterNow());
         if (!owner.IsDigitizerEnabled())
             continue;
 
         ON_3dRay ray;
         const unsigned int flags = MotionFrameToRay(frame, ray);
+        smoothing.Apply(owner, ray, period.Seconds());
         if (flags) {
             g_readerTraces.Write("pPos: %x, pSty: %x, pOri: %x\r\n",
                                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.pos)),

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "ON_3dRay.h"
+#include "StylusSmoother.h"
 
 class IPipeReaderOwner {
 public:
@@ -18,6 +19,13 @@ public:
     virtual bool IsDigitizerEnabled() const = 0;
     // Bytes of one frame, fixed before the reader is let go.
     virtual LONG FrameSize() const = 0;
+
+    // The smoothing the user chose; read once per frame, so a change takes
+    // effect with the next one.
+    virtual SmoothingLevel Smoothing() const = 0;
+    // Goes up each time the host enables the digitizer: the smoothing then
+    // starts afresh, so that the first ray after an enable is the frame's own.
+    virtual LONG EnableCount() const = 0;
 
     // One frame for the host: its ray and its button flags.
     virtual void SendFrameRay(const ON_3dRay& ray, unsigned int flags) = 0;

@@ -70,6 +70,8 @@ private:
     void OnReaderLeftLoop() override { m_bPipeThreadRunning = 0; }
     bool IsDigitizerEnabled() const override { return m_bDigitizerEnabled; }
     LONG FrameSize() const override { return m_nFrameSize; }
+    SmoothingLevel Smoothing() const override { return static_cast<SmoothingLevel>(m_nSmoothing.load()); }
+    LONG EnableCount() const override { return m_nEnableCount; }
     void SendFrameRay(const ON_3dRay& ray, unsigned int flags) override { SendRay(ray, flags); }
     void CountFrame() override;
     void OnReaderEnded() override { m_dwPipeThreadId = 0; }
@@ -88,6 +90,14 @@ private:
     ON_wString m_sVersion;
     std::wstring m_strHelpPath;
     CMenuHandle m_menu;
+
+    // Beyond the fields above: the stylus smoothing the user chose (a
+    // SmoothingLevel, Off unless the profile or the options dialog says
+    // otherwise), whether the profile held a choice, and the count of the
+    // host's enables, by which the reader knows to start its smoothing afresh.
+    std::atomic<LONG> m_nSmoothing;
+    LONG m_bSmoothingChosen;
+    std::atomic<LONG> m_nEnableCount;
 
     // Owns the thread behind m_hPipeThread; the field is the view that
     // StopPipeThread waits on and clears.
