@@ -28,6 +28,12 @@ bool CTraceWriter::Start()
     m_stopping = false;
     if (m_running)
         return true;
+    // A writer that has left its loop may still be on its way out, holding
+    // its reference on the library: it is not replaced, and lost sight of,
+    // until it is gone. Meanwhile lines are written at once.
+    if (m_thread && WaitForSingleObject(m_thread.Get(), 0) == WAIT_TIMEOUT)
+        return false;
+    m_thread.Close();
     if (!m_wake)
         m_wake.Attach(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     const HMODULE self = ReferenceThisLibrary();
@@ -42,7 +48,7 @@ bool CTraceWriter::Start()
     return true;
 }
 
-void CTraceWriter::Write(const char* format, ...)
+unsigned CTraceWriter::Write(const char* format, ...)
 {
     char line[kLineBytes];
     va_list args;
@@ -50,27 +56,52 @@ void CTraceWriter::Write(const char* format, ...)
     const int length = vsnprintf(line, sizeof(line), format, args);
     va_end(args);
     if (length < 0)
-        return;
+        return 0;
     line[sizeof(line) - 1] = '\0';
 
-    bool queued = false;
+    unsigned ticket = 0;
     bool wake = false;
     {
         CExclusive lock(m_lock);
         if (m_running) {
             if (m_count == kLines) {
                 ++m_dropped;
-                return;
+                return 0;
             }
             memcpy(m_lines[(m_first + m_count) % kLines], line, sizeof(line));
             wake = m_count++ == 0;
-            queued = true;
+            ticket = ++m_queued;
         }
     }
-    if (!queued)
+    if (!ticket)
         QxDebug::QXDOUT0("%s", line);
     else if (wake)
         SetEvent(m_wake.Get());
+    return ticket;
+}
+
+bool CTraceWriter::WaitWritten(unsigned ticket, DWORD waitMs)
+{
+    if (!ticket)
+        return true;
+    CExclusive lock(m_lock);
+    // Tickets count up and may wrap: compare by difference.
+    const auto written = [&](unsigned t) { return static_cast<int>(m_written - t) >= 0; };
+    if (m_lateFrom && !written(m_lateFrom))
+        return written(ticket);
+    m_lateFrom = 0;
+    const DWORD start = GetTickCount();
+    while (!written(ticket)) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= waitMs ||
+            (!SleepConditionVariableSRW(&m_progress, &m_lock, waitMs - elapsed, 0) &&
+             GetLastError() == ERROR_TIMEOUT && !written(ticket))) {
+            m_late += static_cast<long>(ticket - m_written);
+            m_lateFrom = ticket;
+            return false;
+        }
+    }
+    return true;
 }
 
 void CTraceWriter::Stop(DWORD waitMs)
@@ -89,7 +120,7 @@ void CTraceWriter::Stop(DWORD waitMs)
 bool CTraceWriter::IsRunning() const
 {
     CExclusive lock(m_lock);
-    return m_running;
+    return m_thread && WaitForSingleObject(m_thread.Get(), 0) == WAIT_TIMEOUT;
 }
 
 DWORD WINAPI CTraceWriter::ThreadProc(LPVOID parameter)
@@ -103,6 +134,7 @@ void CTraceWriter::Run()
     char line[kLineBytes];
     for (;;) {
         long dropped = 0;
+        long late = 0;
         bool have = false;
         {
             CExclusive lock(m_lock);
@@ -111,23 +143,39 @@ void CTraceWriter::Run()
                 m_first = (m_first + 1) % kLines;
                 --m_count;
                 have = true;
-            } else if (m_dropped > 0) {
-                // Everything that found room has been written: the count of
-                // what did not goes where those lines would have been.
+            } else if (m_dropped > 0 || (m_late > 0 && !m_lateFrom)) {
+                // Everything that found room has been written: what did not,
+                // and what went out after its ray, is told where those lines
+                // would have been.
                 dropped = m_dropped;
                 m_dropped = 0;
+                if (!m_lateFrom) {
+                    late = m_late;
+                    m_late = 0;
+                }
             } else if (m_stopping) {
                 m_running = false;
                 return;
             }
         }
-        if (have)
+        if (have) {
             QxDebug::QXDOUT0("%s", line);
-        else if (dropped)
-            QxDebug::QXDOUT0("PipeThreadProc: %ld trace lines dropped while the trace output "
-                             "was blocked\r\n",
-                             dropped);
-        else
+            CExclusive lock(m_lock);
+            ++m_written;
+            if (m_lateFrom && static_cast<int>(m_written - m_lateFrom) >= 0)
+                m_lateFrom = 0;
+            WakeAllConditionVariable(&m_progress);
+        } else if (dropped || late) {
+            if (dropped)
+                QxDebug::QXDOUT0("PipeThreadProc: %ld trace lines dropped: the trace output did "
+                                 "not take them in time\r\n",
+                                 dropped);
+            if (late)
+                QxDebug::QXDOUT0("PipeThreadProc: %ld trace lines written after their ray: the "
+                                 "trace output was slow\r\n",
+                                 late);
+        } else {
             WaitForSingleObject(m_wake.Get(), INFINITE);
+        }
     }
 }
