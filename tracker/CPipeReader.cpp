@@ -14,6 +14,17 @@ namespace {
 
 const DWORD kReadWaitMs = 500;
 
+// How long a pressed frame's hand-over waits for its two trace lines to be
+// written, so that they come before what the host makes of the ray. Output
+// that is slower than that is not waited for again until it has caught up.
+const DWORD kTraceWaitMs = 20;
+
+// Instances of the pipe's name that another process serves, that the reader
+// opens and holds before it gives up on finding the tracker's own. A hostile
+// server can add instances without end; the tracker's own instance is
+// listening already, so a few are plenty.
+const int kForeignEnds = 8;
+
 // Long enough for the last lines to go out; short enough that a reader whose
 // trace output is blocked, and that was in its 500 ms read wait when the
 // stop came, still ends within the stop's first 1200 ms wait.
@@ -49,6 +60,14 @@ DWORD BytesWaiting()
     if (!PeekNamedPipe(g_hPipe.Get(), nullptr, 0, nullptr, &available, nullptr))
         return 0;
     return available;
+}
+
+void TraceWithoutPosition(int frames)
+{
+    if (frames)
+        g_readerTraces.Write("PipeThreadProc: %d frames not handed over: their position is not a "
+                             "number\r\n",
+                             frames);
 }
 
 void TraceDropped(DWORD dropped)
@@ -171,6 +190,7 @@ void CPipeReader::ReadFrames()
     // Each stream is measured and smoothed afresh.
     FramePeriod period(CounterFrequency());
     CStreamSmoothing smoothing;
+    int withoutPosition = 0;  // the current run of such frames
     while (owner.KeepReading()) {
         const LONG expected = owner.FrameSize();
         if (!boundary.BeforeRead(static_cast<DWORD>(expected))) {
@@ -194,6 +214,16 @@ void CPipeReader::ReadFrames()
         if (!owner.IsDigitizerEnabled())
             continue;
 
+        // Checked before the smoothing, whose state one such value would
+        // spoil for good.
+        if (!HasFinitePosition(frame)) {
+            ++withoutPosition;
+            ++m_framesWithoutPosition;
+            continue;
+        }
+        TraceWithoutPosition(withoutPosition);
+        withoutPosition = 0;
+
         ON_3dRay ray;
         const unsigned int flags = MotionFrameToRay(frame, ray);
         smoothing.Apply(owner, ray, period.Seconds());
@@ -202,13 +232,16 @@ void CPipeReader::ReadFrames()
                                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.pos)),
                                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&frame.sty)),
                                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.ori)));
-            g_readerTraces.Write("Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n",
-                                 frame.pos[0], frame.pos[1], frame.pos[2], 1, frame.ori[0],
-                                 frame.ori[1], frame.ori[2]);
+            const unsigned last =
+                g_readerTraces.Write("Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n",
+                                     frame.pos[0], frame.pos[1], frame.pos[2], 1, frame.ori[0],
+                                     frame.ori[1], frame.ori[2]);
+            g_readerTraces.WaitWritten(last, kTraceWaitMs);
         }
         owner.SendFrameRay(ray, flags);
         owner.CountFrame();
     }
+    TraceWithoutPosition(withoutPosition);
     owner.OnReaderLeftLoop();
 }
 
@@ -221,9 +254,8 @@ void CPipeReader::Run()
     g_readerTraces.Start();
     g_readerTraces.Write("PipeThreadProc\r\n");
 
-    g_hPipe.Attach(CreateFileW(kMotionPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OVERLAPPED, nullptr));
-    if (!g_hPipe) {
+    CKernelHandle foreignEnds[kForeignEnds];
+    if (!OpenPipe(foreignEnds, kForeignEnds)) {
         // "RingThreadProc" names no function of ours: the two start-up
         // traces keep the text they have always had, which logs are searched for.
         TraceStartFailure("RingThreadProc: CreateFile (pipe) failed: %x, %s\n");
@@ -239,6 +271,34 @@ void CPipeReader::Run()
     g_hPipe.Close();
     g_readerTraces.Stop(kTraceFlushMs);
     Leave();
+}
+
+// Opens the client end of the tracker's pipe as this process serves it. The
+// tracker's library runs inside the host's process, so an end that another
+// process serves is not the tracker's, whatever the name says: its instance
+// is kept busy in foreignEnds until the reader ends, and the name opened
+// again to reach another. False, with the last error set, when no instance
+// of this process's could be reached.
+bool CPipeReader::OpenPipe(CKernelHandle* foreignEnds, int capacity)
+{
+    for (int foreign = 0;; ++foreign) {
+        g_hPipe.Attach(CreateFileW(kMotionPipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OVERLAPPED, nullptr));
+        if (!g_hPipe)
+            return false;
+        ULONG server = 0;
+        if (GetNamedPipeServerProcessId(g_hPipe.Get(), &server) && server == GetCurrentProcessId())
+            return true;
+        g_readerTraces.Write("PipeThreadProc: the pipe's server is process %lu, not this one; "
+                             "its end is kept busy\r\n",
+                             server);
+        if (foreign == capacity) {
+            g_hPipe.Close();
+            SetLastError(ERROR_PIPE_BUSY);
+            return false;
+        }
+        foreignEnds[foreign].Attach(g_hPipe.Detach());
+    }
 }
 
 // Waits at most 500 ms for the read to complete. A stop request ends the

@@ -52,11 +52,16 @@ public:
     // Forgets a thread that has ended.
     void Forget();
 
+    // Frames of the streams so far that were read whole but not handed
+    // over because their position was not a finite number.
+    LONG FramesWithoutPosition() const { return m_framesWithoutPosition; }
+
 private:
     // Start routine of the thread; the parameter is this reader.
     static DWORD WINAPI PipeThreadProc(LPVOID parameter);
     void Run();
     void ReadFrames();
+    bool OpenPipe(CKernelHandle* foreignEnds, int capacity);
     bool ReadPipe(DWORD& count, void* buffer);
     DWORD WaitForRead(const OVERLAPPED& overlapped, bool readStarted);
     DWORD DropWaitingBytes();
@@ -68,4 +73,5 @@ private:
     CKernelHandle m_stop;        // manual reset: the owner wants the thread to end
     CKernelHandle m_drainAsked;  // manual reset: the owner asks whether the pipe is empty
     CKernelHandle m_drained;     // manual reset: the reader's answer
+    std::atomic<LONG> m_framesWithoutPosition{0};
 };

@@ -4,6 +4,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <cmath>
+
 #include "ON_3dRay.h"
 
 #pragma pack(push, 1)
@@ -26,6 +28,14 @@ extern const wchar_t kMotionPipeName[];  // "//./pipe/TKSPnOPipe"
 inline bool IsButtonPressed(const MotionFrame& frame)
 {
     return frame.sty == 1;
+}
+
+// No stylus is ever at a point that is not a number or infinitely far, and a
+// model that takes such a point is spoiled: such a frame is never handed on.
+// The orientation is passed as it comes, whatever it holds.
+inline bool HasFinitePosition(const MotionFrame& frame)
+{
+    return std::isfinite(frame.pos[0]) && std::isfinite(frame.pos[1]) && std::isfinite(frame.pos[2]);
 }
 
 // The ray the host receives for a frame: values widened, nothing converted
