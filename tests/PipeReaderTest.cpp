@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "CDebugMonitor.h"
 #include "CPipeReader.h"
+#include "ProgramFolder.h"
 #include "TestPipeServer.h"
 
 namespace {
@@ -25,6 +28,7 @@ public:
     struct Ray {
         int frame;  // the position's x, which the test's frames set to their number
         unsigned int flags;
+        ON_3dRay ray;
     };
 
     std::atomic<bool> running{true};
@@ -56,7 +60,8 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            m_rays.push_back({static_cast<int>(ray.m_P.x), flags});
+            const bool numbered = std::fabs(ray.m_P.x) < 1e6;
+            m_rays.push_back({numbered ? static_cast<int>(ray.m_P.x) : -1, flags, ray});
         }
         while (hold) {
             holding = true;
@@ -90,6 +95,20 @@ std::vector<unsigned char> Bytes(int n, int sty = 0, size_t count = 36)
     frame.resize(count);
     return frame;
 }
+
+// A frame with the position and orientation given, as float values.
+std::vector<unsigned char> FrameAt(const float (&pos)[3], const float (&ori)[3], int sty = 0)
+{
+    std::vector<unsigned char> frame(36, 0);
+    memcpy(&frame[8], pos, 12);
+    memcpy(&frame[20], &sty, 4);
+    memcpy(&frame[24], ori, 12);
+    return frame;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+const float kFloatMax = std::numeric_limits<float>::max();
 
 // What a case does once its reader runs, and what it must have seen.
 struct Session {
@@ -159,6 +178,9 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
          [](Session& s) {
              ASSERT_TRUE(s.Write(Bytes(1, 0, 20)));
              ASSERT_TRUE(s.Traced("PipeThreadProc: 20 bytes read, 36 bytes expected\r\n"));
+             // After a short read the reader drops whatever waits; the next
+             // frame is written once it waits on an empty pipe again.
+             ASSERT_TRUE(s.Drained());
              ASSERT_TRUE(s.Write(Bytes(2)));
              ASSERT_TRUE(s.RaysReach(1));
          },
@@ -206,6 +228,38 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
          {1},
          {0},
          {}},
+        {"positions that are not numbers never reach the owner; one trace a run",
+         true,
+         [](Session& s) {
+             ASSERT_TRUE(s.Write(Bytes(1)));
+             ASSERT_TRUE(s.Write(FrameAt({kNaN, 0, 0}, {0, 0, 1}, 1)));
+             ASSERT_TRUE(s.Write(FrameAt({0, kInf, 0}, {0, 0, 1})));
+             ASSERT_TRUE(s.Write(FrameAt({0, 0, -kInf}, {0, 0, 1}, 1)));
+             ASSERT_TRUE(s.Write(Bytes(2)));
+             ASSERT_TRUE(s.RaysReach(2));
+             // A run still going when the reader ends is told then.
+             ASSERT_TRUE(s.Write(FrameAt({kNaN, kNaN, kNaN}, {0, 0, 1})));
+             ASSERT_TRUE(s.Drained());
+         },
+         {1, 2},
+         {0, 0},
+         {{"PipeThreadProc: 3 frames not handed over: their position is not a number\r\n", 1},
+          {"PipeThreadProc: 1 frames not handed over: their position is not a number\r\n", 1},
+          {"pPos: ", 0}}},
+        {"a finite position however large, with any orientation, passes as it is",
+         true,
+         [](Session& s) {
+             ASSERT_TRUE(s.Write(FrameAt({kFloatMax, -kFloatMax, 0}, {kNaN, kInf, 0})));
+             ASSERT_TRUE(s.RaysReach(1));
+             const ON_3dRay ray = s.owner.Rays()[0].ray;
+             EXPECT_EQ(ray.m_P.x, static_cast<double>(kFloatMax));
+             EXPECT_EQ(ray.m_P.y, -static_cast<double>(kFloatMax));
+             EXPECT_TRUE(std::isnan(ray.m_V.x));
+             EXPECT_EQ(ray.m_V.y, static_cast<double>(kInf));
+         },
+         {-1},
+         {0},
+         {{"PipeThreadProc: 1 frames not handed over", 0}}},
         {"a pipe that never opens: one trace and the thread ends",
          false,
          [](Session& s) {
@@ -232,6 +286,9 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
         ASSERT_TRUE(reader.Release());
         if (c.serverPresent) {
             ASSERT_TRUE(pipe.WaitForReader(5000));
+            // Each case begins with the reader waiting on an empty pipe, so
+            // that its first write is read alone.
+            ASSERT_TRUE(reader.WaitUntilDrained(5000));
         }
 
         Session session{owner, pipe, reader, m_traces};
@@ -305,6 +362,104 @@ TEST_F(PipeReader, AReaderNeverLetGoLeavesQuietly)
     reader.Stop();
     ASSERT_EQ(WaitForSingleObject(reader.Thread(), 5000), WAIT_OBJECT_0);
     reader.Forget();
+}
+
+// Another process that serves the pipe's name, with any number of
+// instances, and feeds pressed frames at 777 to whoever connects.
+class CForeignServer {
+public:
+    bool Start()
+    {
+        m_ready.Attach(CreateEventW(nullptr, TRUE, FALSE, L"VantorelForeignServerReady"));
+        std::wstring command = L"\"" + BesideProgram(L"ForeignPipeServer.exe") +
+                               L"\" VantorelForeignServerReady";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info = {};
+        if (!m_ready || !CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &info))
+            return false;
+        m_process.Attach(info.hProcess);
+        CloseHandle(info.hThread);
+        m_id = info.dwProcessId;
+        const HANDLE waits[] = {m_ready.Get(), m_process.Get()};
+        return WaitForMultipleObjects(2, waits, FALSE, 10000) == WAIT_OBJECT_0;
+    }
+    ~CForeignServer()
+    {
+        if (m_process) {
+            TerminateProcess(m_process.Get(), 0);
+            WaitForSingleObject(m_process.Get(), 5000);
+        }
+    }
+    DWORD Id() const { return m_id; }
+
+private:
+    CKernelHandle m_ready;
+    CKernelHandle m_process;
+    DWORD m_id = 0;
+};
+
+int CountStartingWith(const CDebugMonitor& traces, const std::string& start)
+{
+    int count = 0;
+    for (const std::string& line : traces.Lines())
+        count += line.compare(0, start.size(), start) == 0;
+    return count;
+}
+
+// The tracker's library runs in this process, so only an end that this
+// process serves is the tracker's: another process's instances of the name
+// are held busy and passed over, and a name that only another process serves
+// is a pipe that cannot be opened.
+TEST_F(PipeReader, ReadsOnlyAPipeThatThisProcessServes)
+{
+    CForeignServer foreign;
+    ASSERT_TRUE(foreign.Start());
+    const std::string foreignTrace =
+        "PipeThreadProc: the pipe's server is process " + std::to_string(foreign.Id()) + ", not this one";
+
+    CPipeReader reader;
+    {
+        SCOPED_TRACE("this process serves an instance beside the other's");
+        CTestPipeServer own;
+        ASSERT_TRUE(own.Create());
+        CStubOwner owner;
+        DWORD threadId = 0;
+        ASSERT_TRUE(reader.Start(owner, threadId));
+        ASSERT_TRUE(reader.Release());
+        ASSERT_TRUE(own.WaitForReader(5000));
+        for (int n = 1; n <= 3; ++n) {
+            const std::vector<unsigned char> frame = Bytes(n);
+            ASSERT_TRUE(own.Write(frame.data(), 36));
+        }
+        ASSERT_TRUE(WaitFor([&] { return owner.Rays().size() >= 3; }));
+        Sleep(50);  // time for any frame of the other's to arrive, were it read
+        owner.running = false;
+        reader.Stop();
+        ASSERT_EQ(WaitForSingleObject(reader.Thread(), 5000), WAIT_OBJECT_0);
+        reader.Forget();
+        std::vector<int> frames;
+        for (const CStubOwner::Ray& ray : owner.Rays())
+            frames.push_back(ray.frame);
+        EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
+        own.Close();
+    }
+    {
+        SCOPED_TRACE("only the other process serves the name");
+        m_traces.Clear();
+        CStubOwner owner;
+        DWORD threadId = 0;
+        ASSERT_TRUE(reader.Start(owner, threadId));
+        ASSERT_TRUE(reader.Release());
+        ASSERT_TRUE(WaitFor([&] { return owner.ended.load(); }));
+        EXPECT_TRUE(owner.Rays().empty()) << "no frame of the other process is handed over";
+        ASSERT_TRUE(m_traces.Sync());
+        EXPECT_GE(CountStartingWith(m_traces, foreignTrace), 1);
+        EXPECT_LE(CountStartingWith(m_traces, foreignTrace), 9) << "a bounded number of instances";
+        EXPECT_EQ(CountStartingWith(m_traces, "RingThreadProc: CreateFile (pipe) failed: e7, "), 1);
+        reader.Forget();
+    }
 }
 
 }  // namespace

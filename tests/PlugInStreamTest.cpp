@@ -376,11 +376,63 @@ TEST_F(PlugInStream, BlockedTraceOutputNeitherLosesFramesNorHoldsTheUnload)
     ASSERT_TRUE(PumpUntil([&] { return GetModuleHandleW(ProbeName()) == nullptr; }, 5000));
     int droppedReports = 0;
     for (const std::string& line : Traces())
-        droppedReports += line.find("trace lines dropped while the trace output was blocked") !=
+        droppedReports += line.find("trace lines dropped: the trace output did not take them in time") !=
                           std::string::npos;
     EXPECT_EQ(droppedReports, 1);
     PatchImport(GetModuleHandleW(L"ZeDezIRU.dll"), "OutputDebugStringA",
                 reinterpret_cast<void*>(g_realOutput), reinterpret_cast<void**>(&g_realOutput));
+}
+
+// Holds the thread that writes the reader's traces on its very way out:
+// after it has left its loop, before it gives back its library reference.
+// Every thread of the plug-in leaves through GetModuleHandleExW with an
+// unchanged count; the reader's own way out is let through.
+typedef BOOL(WINAPI* ModuleHandleExProc)(DWORD, LPCWSTR, HMODULE*);
+ModuleHandleExProc g_realModuleHandleEx;
+DWORD g_readerThread;
+HANDLE g_writerHeld;
+HANDLE g_writerRelease;
+
+BOOL WINAPI HoldTheWriterOnItsWayOut(DWORD flags, LPCWSTR name, HMODULE* module)
+{
+    if ((flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && g_writerRelease &&
+        GetCurrentThreadId() != g_readerThread) {
+        SetEvent(g_writerHeld);
+        WaitForSingleObject(g_writerRelease, INFINITE);
+    }
+    return g_realModuleHandleEx(flags, name, module);
+}
+
+// A trace writer that has left its loop but still holds the library keeps
+// it mapped, and the library's destruction then runs on the writer's thread:
+// the unload must see the thread, not a flag, and let the tracker go itself.
+TEST_F(PlugInStream, ATraceWriterHeldPastItsFlagNeverCallsTheTracker)
+{
+    ASSERT_TRUE(Load());
+    Host().SetDigitizerEnabled(true);
+    ASSERT_TRUE(PumpUntil([&] { return TraceCount("PipeThreadProc\r\n") == 1; }, 5000));
+    CKernelHandle held(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    g_writerHeld = held.Get();
+    g_readerThread = ProbeState().pipeThreadId;
+    ASSERT_TRUE(PatchImport(GetModuleHandleW(ProbeName()), "GetModuleHandleExW",
+                            reinterpret_cast<void*>(&HoldTheWriterOnItsWayOut),
+                            reinterpret_cast<void**>(&g_realModuleHandleEx)));
+    g_writerRelease = release.Get();
+
+    TksSim_ClearCallLog();
+    Unload();
+    ASSERT_EQ(WaitForSingleObject(held.Get(), 0), WAIT_OBJECT_0) << "the writer is on its way out";
+    const std::vector<std::string> unloadCalls = {"StopContPno()", "Disconnect()", "Disconnect()",
+                                                  "~CTKSdev()"};
+    EXPECT_EQ(TrackerCalls(), unloadCalls) << "the tracker is let go on the host's thread";
+    EXPECT_NE(GetModuleHandleW(ProbeName()), nullptr) << "the writer keeps its library";
+
+    TksSim_ClearCallLog();
+    g_writerRelease = nullptr;
+    SetEvent(release.Get());
+    EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(ProbeName()) == nullptr; }, 5000));
+    EXPECT_EQ(TrackerCalls(), std::vector<std::string>()) << "no tracker call from the writer";
 }
 
 TEST_F(PlugInStream, StopWithoutAReaderWaitsForNothing)
