@@ -191,8 +191,32 @@ TEST(DialogScript, MessageBoxesThroughTheHost)
         EXPECT_TRUE(record.messageBox);
         EXPECT_EQ(c.type, record.messageBoxType);
         EXPECT_EQ(L"Box title", record.title);
+        EXPECT_EQ(L"Box text", record.text);
         EXPECT_TRUE(record.Shows(L"Box text"));
         EXPECT_TRUE(app.Dialogs().Errors().empty());
+    }
+}
+
+// The host reports each box on one line of its own.
+TEST(DialogRecord, PutsAMessageOnOneLine)
+{
+    struct LineCase {
+        const wchar_t* text;
+        const wchar_t* line;
+    };
+    const LineCase cases[] = {
+        {L"", L""},
+        {L"One line.", L"One line."},
+        {L"First.\r\nSecond.", L"First. / Second."},
+        {L"First.\nSecond.\rThird.", L"First. / Second. / Third."},
+        {L"Paragraph.\r\n\r\nNext paragraph.\r\n", L"Paragraph. / Next paragraph."},
+        {L"\n  \nAfter blank lines", L"After blank lines"},
+        {L"Code:\t5\x1b", L"Code: 5 "},
+    };
+    for (const LineCase& c : cases) {
+        CDialogRecord record;
+        record.text = c.text;
+        EXPECT_EQ(std::wstring(c.line), record.TextOnOneLine());
     }
 }
 

@@ -2,6 +2,9 @@
 // points, and that the drawing puts each mark where the projection says.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "CSessionView.h"
@@ -45,6 +48,35 @@ RECT DrawingOf(const RECT& pane)
     return RECT{pane.left + CViewProjection::kMargin - 1,
                 pane.top + CViewProjection::kMargin + CViewProjection::kCaption - 1,
                 pane.right - CViewProjection::kMargin + 2, pane.bottom - CViewProjection::kMargin + 2};
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// Coordinates that a tracker in trouble may send: the view must neither
+// stall on them nor draw outside its panes.
+struct ExtremeCase {
+    const char* name;
+    std::vector<ON_3dPoint> points;
+    bool grid;  // false: the coordinates are coarser than any grid that fits
+};
+
+const ExtremeCase kExtremeCases[] = {
+    {"one point at the origin", {{0, 0, 0}}, true},
+    {"no finite point", {{kNaN, 0, 0}, {kInf, -kInf, 1}}, true},
+    {"the float's extremes", {{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}}, true},
+    {"the origin and one float maximum", {{0, 0, 0}, {FLT_MAX, 0, 0}}, true},
+    {"the double's extremes", {{-DBL_MAX, -DBL_MAX, -DBL_MAX}, {DBL_MAX, DBL_MAX, DBL_MAX}}, true},
+    {"the least double", {{DBL_TRUE_MIN, -DBL_TRUE_MIN, 0}}, true},
+    {"one point at the float maximum", {{FLT_MAX, FLT_MAX, FLT_MAX}}, false},
+    {"two points far out, an inch apart", {{1e20, 1e20, 1e20}, {1e20, 1e20, 1e20 + 1}}, false},
+    {"extremes among not a number", {{kNaN, kNaN, kNaN}, {-FLT_MAX, 0, 0}, {kInf, 0, 0}, {FLT_MAX, 1, 1}},
+     true},
+};
+
+bool IsFinite(const ON_3dPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 struct FitCase {
@@ -154,6 +186,49 @@ TEST(ViewProjection, ViewsLineUpAsOnADrawingSheet)
     }
 }
 
+// The grid's lines are counted before any is drawn: a box of 1e38 inches
+// once asked for some 1e32 of them.
+TEST(ViewProjection, GridAndPixelsStayBoundedWhateverTheCoordinates)
+{
+    for (const ExtremeCase& c : kExtremeCases) {
+        SCOPED_TRACE(c.name);
+        const CViewProjection projection(kArea, BoxOf(c.points));
+        EXPECT_GT(projection.PixelsPerInch(), 0);
+        const double step = projection.GridStep();
+        EXPECT_TRUE(std::isfinite(step));
+        for (View view : kViews) {
+            SCOPED_TRACE(CViewProjection::Name(view));
+            const RECT& pane = projection.Pane(view);
+            const CViewProjection::GridLines columns = projection.Columns(view);
+            const CViewProjection::GridLines rows = projection.Rows(view);
+            const LONG width = pane.right - pane.left;
+            const LONG height = pane.bottom - pane.top - CViewProjection::kCaption;
+            ASSERT_LE(columns.count, width / CViewProjection::kGridPixels + 1);
+            ASSERT_LE(rows.count, height / CViewProjection::kGridPixels + 1);
+            EXPECT_EQ(c.grid, columns.count > 1 && rows.count > 1)
+                << columns.count << " columns, " << rows.count << " rows";
+            for (int k = 0; k < columns.count; ++k) {
+                const LONG x = CViewProjection::Pixel(projection.ScreenX(view, (columns.first + k) * step));
+                EXPECT_TRUE(x >= pane.left && x <= pane.right) << x;
+            }
+            for (int k = 0; k < rows.count; ++k) {
+                const LONG y = CViewProjection::Pixel(projection.ScreenY(view, (rows.first + k) * step));
+                EXPECT_TRUE(y >= pane.top + CViewProjection::kCaption && y <= pane.bottom) << y;
+            }
+            // Every finite point in the drawing; the others at least somewhere a pixel can be.
+            for (const ON_3dPoint& point : c.points) {
+                const POINT at = projection.Map(view, point);
+                if (IsFinite(point)) {
+                    EXPECT_TRUE(Inside(DrawingOf(pane), at)) << at.x << "," << at.y;
+                } else {
+                    EXPECT_LE(std::abs(at.x), CViewProjection::kPixelLimit);
+                    EXPECT_LE(std::abs(at.y), CViewProjection::kPixelLimit);
+                }
+            }
+        }
+    }
+}
+
 TEST(SessionView, KeepsARecentPathAndTheWholeSessionInView)
 {
     CSessionView view;
@@ -247,5 +322,38 @@ TEST(SessionView, EmptyViewDrawsItsPanesWithoutMarks)
             }
         }
         EXPECT_TRUE(paneSeen) << CViewProjection::Name(v);
+    }
+}
+
+// The stylus where its position is finite, and nothing of it where it is not;
+// the rendering itself must return.
+TEST(SessionView, DrawsWhateverTheCoordinates)
+{
+    for (const ExtremeCase& c : kExtremeCases) {
+        SCOPED_TRACE(c.name);
+        CSessionView view;
+        LONGLONG counter = 0;
+        for (const ON_3dPoint& point : c.points) {
+            view.AddSample(Sample(point, ++counter, 0, ON_3dVector(point.x, 1e300, kNaN)));
+            view.AddPickedPoint(point);
+        }
+        CWindowSnapshot snapshot;
+        ASSERT_TRUE(snapshot.Render(view, kArea.right, kArea.bottom));
+        const CDibSection& picture = snapshot.Picture();
+        const CViewProjection projection = view.Projection(kArea);
+        const ON_3dPoint& last = c.points.back();
+        for (View v : kViews) {
+            SCOPED_TRACE(CViewProjection::Name(v));
+            const RECT& pane = projection.Pane(v);
+            if (IsFinite(last)) {
+                const POINT tip = projection.Map(v, last);
+                EXPECT_EQ(CSessionView::kStylusColor, picture.PixelAt(tip.x, tip.y));
+                continue;
+            }
+            for (LONG y = pane.top; y < pane.bottom; ++y) {
+                for (LONG x = pane.left; x < pane.right; ++x)
+                    ASSERT_NE(CSessionView::kStylusColor, picture.PixelAt(x, y)) << x << "," << y;
+            }
+        }
     }
 }

@@ -1,7 +1,10 @@
-// The smallest axis-aligned box around the points it was given.
+// The smallest axis-aligned box around the points it was given. A point with
+// a coordinate that is not a number or infinite has no place in a box and is
+// passed over.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "ON_3dRay.h"
 
@@ -12,6 +15,8 @@ struct CBoundingBox {
 
     void Include(const ON_3dPoint& point)
     {
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+            return;
         if (empty) {
             min = max = point;
             empty = false;

@@ -23,6 +23,7 @@ struct CDialogRecord {
     std::wstring title;
     bool messageBox = false;
     unsigned int messageBoxType = 0;  // as passed to the host's message box
+    std::wstring text;                // likewise
     bool answered = false;
     std::vector<CDialogControl> controls;
     // (control id, checked state) of each read-back step, in order.
@@ -31,6 +32,9 @@ struct CDialogRecord {
     const CDialogControl* Control(int id) const;
     // True when a control shows exactly this text.
     bool Shows(const wchar_t* text) const;
+    // The message box's text for a one-line report: its lines joined by
+    // " / ", empty lines left out, other control characters as spaces.
+    std::wstring TextOnOneLine() const;
 };
 
 class CHostDialogScript {
@@ -49,8 +53,9 @@ public:
     void Queue(const CDialogAnswer& answer) { m_answers.push_back(answer); }
     size_t PendingAnswers() const { return m_answers.size() - m_nextAnswer; }
 
-    // The host's message box tells the script the box type it was asked for.
-    void NoteMessageBox(unsigned int type);
+    // The host's message box tells the script the box type and the text it
+    // was asked for.
+    void NoteMessageBox(unsigned int type, const wchar_t* text);
 
     // Lets a dialog held by a keep-open step go on with its next step.
     void Release();
@@ -87,6 +92,7 @@ private:
     size_t m_nextAnswer = 0;
     bool m_messageBoxPending = false;
     unsigned int m_messageBoxType = 0;
+    std::wstring m_messageBoxText;
     std::vector<CLiveDialog> m_live;
     std::vector<CDialogRecord> m_records;
     std::vector<std::wstring> m_errors;

@@ -333,7 +333,7 @@ bool CHostApplication::PlugInFolder(const CRhinoPlugIn* plugIn, wchar_t* buffer,
 
 int CHostApplication::MessageBox(const wchar_t* text, const wchar_t* title, unsigned int type)
 {
-    m_dialogs.NoteMessageBox(type);
+    m_dialogs.NoteMessageBox(type, text);
     return ::MessageBoxW(m_wnd, text, title, type);
 }
 

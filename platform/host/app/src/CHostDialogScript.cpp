@@ -64,6 +64,25 @@ bool CDialogRecord::Shows(const wchar_t* text) const
     return false;
 }
 
+std::wstring CDialogRecord::TextOnOneLine() const
+{
+    std::wstring joined;
+    std::wstring line;
+    auto endLine = [&] {
+        if (line.find_first_not_of(L' ') != std::wstring::npos)
+            joined += (joined.empty() ? L"" : L" / ") + line;
+        line.clear();
+    };
+    for (wchar_t c : text) {
+        if (c == L'\r' || c == L'\n')
+            endLine();
+        else
+            line += c < L' ' ? L' ' : c;
+    }
+    endLine();
+    return joined;
+}
+
 CHostDialogScript::CHostDialogScript(DWORD timeoutMs) : m_timeoutMs(timeoutMs) {}
 
 CHostDialogScript::~CHostDialogScript() { Uninstall(); }
@@ -92,10 +111,11 @@ void CHostDialogScript::Uninstall()
         t_script = nullptr;
 }
 
-void CHostDialogScript::NoteMessageBox(unsigned int type)
+void CHostDialogScript::NoteMessageBox(unsigned int type, const wchar_t* text)
 {
     m_messageBoxPending = true;
     m_messageBoxType = type;
+    m_messageBoxText = text ? text : L"";
 }
 
 void CHostDialogScript::Release()
@@ -178,6 +198,8 @@ void CHostDialogScript::OnActivate(HWND window)
     Record(window, record);
     record.messageBox = m_messageBoxPending;
     record.messageBoxType = m_messageBoxPending ? m_messageBoxType : 0;
+    if (m_messageBoxPending)
+        record.text = m_messageBoxText;
     m_messageBoxPending = false;
 
     CLiveDialog live = {window, m_records.size(), -1, 0, false};

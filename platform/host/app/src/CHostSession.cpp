@@ -415,9 +415,11 @@ void CHostSession::PrintSummary()
 
 int CHostSession::ReportDialogs()
 {
-    for (const CDialogRecord& record : m_app.Dialogs().Dialogs())
-        Say(L"Host: dialog \"%ls\"%ls\n", record.title.c_str(),
-            record.answered ? L"" : L" (not answered)");
+    for (const CDialogRecord& record : m_app.Dialogs().Dialogs()) {
+        const std::wstring text = record.TextOnOneLine();
+        Say(L"Host: dialog \"%ls\"%ls%ls%ls\n", record.title.c_str(),
+            record.answered ? L"" : L" (not answered)", text.empty() ? L"" : L": ", text.c_str());
+    }
     for (const std::wstring& error : m_app.Dialogs().Errors())
         Say(L"Host: error: %ls\n", error.c_str());
     return m_app.Dialogs().Errors().empty() ? exitOk : exitDialogError;

@@ -10,19 +10,23 @@ namespace {
 
 typedef CViewProjection::View View;
 
-// Grid lines at 1, 2 or 5 times a power of ten inches, at least this far apart.
-const double kGridPixels = 24;
-
-double GridStep(double pixelsPerInch)
+bool IsFinite(const ON_3dPoint& p)
 {
-    const double factors[] = {1, 2, 5};
-    for (double decade = 1e-3; decade < 1e6; decade *= 10) {
-        for (double factor : factors) {
-            if (decade * factor * pixelsPerInch >= kGridPixels)
-                return decade * factor;
-        }
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Three coordinates in a few characters, whatever their size: fixed to a
+// thousandth of an inch while that reads well, with an exponent beyond.
+std::wstring Coordinates(const ON_3dPoint& p, const wchar_t* unit)
+{
+    std::wstring text;
+    for (double value : {p.x, p.y, p.z}) {
+        wchar_t number[32];
+        swprintf(number, 32, std::fabs(value) < 1e9 ? L"%.3f" : L"%.4g", value);
+        text += text.empty() ? L"" : L"  ";
+        text += number;
     }
-    return 1e6;
+    return text + unit;
 }
 
 void Fill(HDC dc, const RECT& rect, COLORREF color)
@@ -134,38 +138,49 @@ void CSessionView::DrawView(HDC dc, const CViewProjection& projection, View view
 void CSessionView::DrawGrid(HDC dc, const CViewProjection& projection, View view) const
 {
     const RECT& pane = projection.Pane(view);
-    const int top = pane.top + CViewProjection::kCaption;
-    const double step = GridStep(projection.PixelsPerInch());
+    const LONG top = pane.top + CViewProjection::kCaption;
+    const double step = projection.GridStep();
 
-    const double firstAcross = std::ceil(projection.AcrossAt(view, pane.left) / step);
-    const double lastAcross = std::floor(projection.AcrossAt(view, pane.right) / step);
-    for (double i = firstAcross; i <= lastAcross; ++i) {
-        const LONG x = std::lround(projection.ScreenX(view, i * step));
+    const CViewProjection::GridLines columns = projection.Columns(view);
+    for (int k = 0; k < columns.count; ++k) {
+        const double i = columns.first + k;
+        const LONG x = CViewProjection::Pixel(projection.ScreenX(view, i * step));
         Line(dc, POINT{x, top}, POINT{x, pane.bottom}, i == 0 ? kAxisColor : kGridColor, 1);
     }
-    const double firstUp = std::ceil(projection.UpAt(view, pane.bottom) / step);
-    const double lastUp = std::floor(projection.UpAt(view, top) / step);
-    for (double i = firstUp; i <= lastUp; ++i) {
-        const LONG y = std::lround(projection.ScreenY(view, i * step));
+    const CViewProjection::GridLines rows = projection.Rows(view);
+    for (int k = 0; k < rows.count; ++k) {
+        const double i = rows.first + k;
+        const LONG y = CViewProjection::Pixel(projection.ScreenY(view, i * step));
         Line(dc, POINT{pane.left, y}, POINT{pane.right, y}, i == 0 ? kAxisColor : kGridColor, 1);
     }
 }
 
+// A position that is not a number or infinite has no place in a view: the
+// path breaks there.
 void CSessionView::DrawPath(HDC dc, const CViewProjection& projection, View view) const
 {
-    if (m_path.size() < 2)
-        return;
-    std::vector<POINT> points;
-    points.reserve(m_path.size());
-    for (const ON_3dPoint& point : m_path)
-        points.push_back(projection.Map(view, point));
-    Lines(dc, points.data(), static_cast<int>(points.size()), kPathColor, 1);
+    std::vector<POINT> run;
+    run.reserve(m_path.size());
+    auto draw = [&] {
+        if (run.size() >= 2)
+            Lines(dc, run.data(), static_cast<int>(run.size()), kPathColor, 1);
+        run.clear();
+    };
+    for (const ON_3dPoint& point : m_path) {
+        if (IsFinite(point))
+            run.push_back(projection.Map(view, point));
+        else
+            draw();
+    }
+    draw();
 }
 
 void CSessionView::DrawPicked(HDC dc, const CViewProjection& projection, View view) const
 {
     SetTextColor(dc, kPickedColor);
     for (size_t i = 0; i < m_picked.size(); ++i) {
+        if (!IsFinite(m_picked[i]))
+            continue;
         const POINT at = projection.Map(view, m_picked[i]);
         Cross(dc, at, 4, kPickedColor);
         Text(dc, at.x + 6, at.y + 2, std::to_wstring(i + 1).c_str());
@@ -177,13 +192,13 @@ void CSessionView::DrawPicked(HDC dc, const CViewProjection& projection, View vi
 // the tip, lying flat it has its full length.
 void CSessionView::DrawStylus(HDC dc, const CViewProjection& projection, View view) const
 {
-    if (!m_hasStylus)
+    if (!m_hasStylus || !IsFinite(m_stylus.ray.m_P))
         return;
     const ON_3dVector& v = m_stylus.ray.m_V;
     const COLORREF color = (m_stylus.flags & 1u) ? kPressedColor : kStylusColor;
     const POINT tip = projection.Map(view, m_stylus.ray.m_P);
-    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length > 0) {
+    const double length = std::hypot(v.x, v.y, v.z);
+    if (length > 0 && std::isfinite(length)) {
         double across = 0, up = 0;
         CViewProjection::Components(view, v, across, up);
         const POINT end = {tip.x + std::lround(across / length * kDirectionPixels),
@@ -211,26 +226,25 @@ void CSessionView::DrawFigures(HDC dc, const CViewProjection& projection) const
     };
     if (m_hasStylus) {
         const ON_3dRay& ray = m_stylus.ray;
-        swprintf(text, 128, L"%.3f  %.3f  %.3f in", ray.m_P.x, ray.m_P.y, ray.m_P.z);
-        row(L"Stylus", text);
+        row(L"Stylus", Coordinates(ray.m_P, L" in").c_str());
         // The tracker's direction comes at any length; a unit vector reads better.
         const ON_3dVector& v = ray.m_V;
-        const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        if (length > 0)
-            swprintf(text, 128, L"%.3f  %.3f  %.3f", v.x / length, v.y / length, v.z / length);
-        row(L"Direction", length > 0 ? text : L"none");
+        const double length = std::hypot(v.x, v.y, v.z);
+        const bool direction = length > 0 && std::isfinite(length);
+        const std::wstring unit =
+            direction ? Coordinates(ON_3dPoint(v.x / length, v.y / length, v.z / length), L"") : L"none";
+        row(L"Direction", unit.c_str());
         row(L"Button", (m_stylus.flags & 1u) ? L"pressed" : L"up");
     } else {
         row(L"Stylus", L"no ray yet");
     }
     row(L"Points picked", std::to_wstring(m_picked.size()).c_str());
     if (!m_picked.empty()) {
-        const ON_3dPoint& last = m_picked.back();
-        swprintf(text, 128, L"%.3f  %.3f  %.3f in", last.x, last.y, last.z);
-        row(L"Last point", text);
+        row(L"Last point", Coordinates(m_picked.back(), L" in").c_str());
     }
-    swprintf(text, 128, L"%g in", GridStep(projection.PixelsPerInch()));
-    row(L"Grid", text);
+    if (projection.GridStep() > 0)
+        swprintf(text, 128, L"%g in", projection.GridStep());
+    row(L"Grid", projection.GridStep() > 0 ? text : L"none");
 
     // The legend: each mark as the views draw it, its meaning beside it.
     y += height / 2;
