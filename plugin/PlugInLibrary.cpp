@@ -7,6 +7,8 @@
 #include "CDigitize_VantorelPlugIn.h"
 #include "UiModuleState.h"
 
+#include <pthread.h>
+
 namespace {
 CUiModuleState theModuleState;
 CDigitize_VantorelPlugIn thePlugIn;
@@ -22,7 +24,20 @@ CDigitize_VantorelPlugIn& ThePlugIn()
 
 // Static objects are built before this runs and destroyed after it returns
 // from the detach.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+//
+// The library carries its own copy of the threads runtime, which gives the
+// thread that loads it a record of its own (an event and a duplicate of the
+// thread's handle) and never closes it: the copy goes with the library, the
+// thread stays. At FreeLibrary (reserved is null; at process exit they go
+// anyway) the record's two handles are closed here, before the static
+// destructors, none of which waits on a thread of this runtime or asks for
+// cancellation, the record's only uses. Without this every load and unload
+// cycle would leave two handles in the host.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
 {
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+        CloseHandle(pthread_getevent());
+        CloseHandle(pthread_gethandle(pthread_self()));
+    }
     return theModuleState.OnDllMain(reason);
 }
