@@ -29,7 +29,11 @@ public:
         int frame;  // the position's x, which the test's frames set to their number
         unsigned int flags;
         ON_3dRay ray;
+        int pointLinesBefore;  // "Point: " trace lines captured when the ray came
     };
+
+    // Where the owner looks for the reader's trace lines as each ray comes.
+    CDebugMonitor* traces = nullptr;
 
     std::atomic<bool> running{true};
     std::atomic<bool> enabled{true};
@@ -61,7 +65,12 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_lock);
             const bool numbered = std::fabs(ray.m_P.x) < 1e6;
-            m_rays.push_back({numbered ? static_cast<int>(ray.m_P.x) : -1, flags, ray});
+            int pointLines = 0;
+            if (traces) {
+                for (const std::string& line : traces->Lines())
+                    pointLines += line.compare(0, 7, "Point: ") == 0;
+            }
+            m_rays.push_back({numbered ? static_cast<int>(ray.m_P.x) : -1, flags, ray, pointLines});
         }
         while (hold) {
             holding = true;
@@ -169,6 +178,9 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
              ASSERT_TRUE(s.Write(Bytes(2, 1)));
              ASSERT_TRUE(s.Write(Bytes(3, 2)));
              ASSERT_TRUE(s.RaysReach(3));
+             // While the output flows, a pressed frame's lines go out
+             // before its ray reaches the owner.
+             EXPECT_EQ(s.owner.Rays()[1].pointLinesBefore, 1);
          },
          {1, 2, 3},
          {0, 1, 0},
@@ -275,6 +287,7 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
         SCOPED_TRACE(c.name);
         m_traces.Clear();
         CStubOwner owner;
+        owner.traces = &m_traces;
         CTestPipeServer pipe;
         if (c.serverPresent) {
             ASSERT_TRUE(pipe.Create());
