@@ -88,6 +88,13 @@ struct MenuTraits {
     static void Close(Handle h) { ::DestroyMenu(h); }
 };
 
+struct WindowTraits {
+    using Handle = HWND;
+    static Handle None() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { ::DestroyWindow(h); }
+};
+
 // Bitmaps, palettes, brushes, pens, fonts.
 template <typename THandle>
 struct GdiObjectTraits {
@@ -113,6 +120,7 @@ struct MappedViewTraits {
 
 using CKernelHandle = CUniqueHandle<KernelHandleTraits>;
 using CFindHandle = CUniqueHandle<FindHandleTraits>;
+using CWindowHandle = CUniqueHandle<WindowTraits>;
 template <typename THandle>
 using CGdiHandle = CUniqueHandle<GdiObjectTraits<THandle>>;
 using CMappedView = CUniqueHandle<MappedViewTraits>;

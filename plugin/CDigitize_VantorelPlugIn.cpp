@@ -32,7 +32,10 @@ CDigitize_VantorelPlugIn::CDigitize_VantorelPlugIn()
       m_pszWhoAmI(nullptr),
       m_nSmoothing(static_cast<LONG>(SmoothingLevel::Off)),
       m_bSmoothingChosen(0),
-      m_nEnableCount(0)
+      m_nEnableCount(0),
+      m_bAutoReconnect(0),
+      m_bAutoReconnectChosen(0),
+      m_nBusy(0)
 {
     // A failed allocation leaves the pointer null; every use checks it.
     m_pTracker = new (std::nothrow) CTKSdev;
@@ -76,6 +79,7 @@ const wchar_t* CDigitize_VantorelPlugIn::PlugInVersionText() const
 int CDigitize_VantorelPlugIn::OnLoadPlugIn()
 {
     QxDebug::QXDOUT0("CDigitize_VantorelPlugIn::OnLoadPlugIn()\r\n");
+    CBusy busy(*this);
 
     ON_wString folder;
     if (GetPlugInFolder(folder) && !folder.IsEmpty())
@@ -96,6 +100,8 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
         LetGoOfTrackerIfReaderLives();
         return 0;
     }
+    // Without its window the stream only never comes back by itself.
+    m_autoReconnect.Create(PlugInInstance(), *this);
     return CRhinoPlugIn::OnLoadPlugIn();
 }
 
@@ -150,6 +156,8 @@ void CDigitize_VantorelPlugIn::LetGoOfTrackerIfReaderLives()
 void CDigitize_VantorelPlugIn::OnUnloadPlugIn()
 {
     QxDebug::QXDOUT0("CDigitize_VantorelPlugIn::OnUnloadPlugIn()\r\n");
+    CBusy busy(*this);
+    m_autoReconnect.Destroy();
 
     // The reader is stopped whatever the tracker answers: one left running
     // would keep this library and the pipe until the process ends.

@@ -20,6 +20,7 @@ bool CDigitize_VantorelPlugIn::LoadPlugInMenu()
 
 int CDigitize_VantorelPlugIn::OnMenuCommand(WPARAM id)
 {
+    CBusy busy(*this);
     CUiResourceScope resources;
     switch (id) {
     case IDM_HEMISPHERE:

@@ -15,6 +15,7 @@ const DWORD kDrainMs = 2000;
 
 CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
 {
+    CBusy busy(*this);
     if (!m_pTracker) {
         ShowTrackerError(kErrorLead, L"the tracker's library is not available");
         return reconnectFailed;
@@ -49,4 +50,49 @@ CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
     }
     ShowTrackerError(kErrorLead, kNoReader);
     return reconnectFailed;
+}
+
+bool CDigitize_VantorelPlugIn::IsStreamQuiet(DWORD quietMs) const
+{
+    return !m_pipeReader.IsAlive() || m_pipeReader.PipeBroken() ||
+           m_pipeReader.MsSinceLastFrame() >= quietMs;
+}
+
+bool CDigitize_VantorelPlugIn::IsTrackerGone()
+{
+    eQxFrameRate rate = QX_FRAMERATE_DEFAULT;
+    return m_pTracker && !m_pTracker->GetFrameRate(rate) &&
+           m_pTracker->GetLastResult() == QX_ERR_NOT_CONNECTED;
+}
+
+void CDigitize_VantorelPlugIn::LetGoOfLostTracker()
+{
+    // Their answers do not matter: the device is gone.
+    m_pTracker->StopContPno();
+    StopPipeThread();
+    m_pTracker->Disconnect();
+}
+
+bool CDigitize_VantorelPlugIn::TryToStartAgain(std::wstring& why)
+{
+    if (!m_pTracker) {
+        why = L"the tracker's library is not available";
+        return false;
+    }
+    if (m_pTracker->DiscoverCnx(1) == QX_COMM_NONE_FOUND) {
+        why = L"no tracker found";
+        return false;
+    }
+    switch (StartStream(true)) {
+    case streamStarted:
+        return true;
+    case trackerRefused:
+        why = m_pTracker->GetLastResultStr() ? m_pTracker->GetLastResultStr() : L"";
+        break;
+    case noReader:
+        why = kNoReader;
+        break;
+    }
+    m_pTracker->Disconnect();
+    return false;
 }

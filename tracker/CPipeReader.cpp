@@ -210,6 +210,7 @@ void CPipeReader::ReadFrames()
             continue;
         }
         boundary.AfterWholeFrame(count);
+        m_lastFrameTick = GetTickCount();
         period.Arrived(CounterNow());
         if (!owner.IsDigitizerEnabled())
             continue;
@@ -256,6 +257,7 @@ void CPipeReader::Run()
 
     CKernelHandle foreignEnds[kForeignEnds];
     if (!OpenPipe(foreignEnds, kForeignEnds)) {
+        m_pipeBroken = true;
         // "RingThreadProc" names no function of ours: the two start-up
         // traces keep the text they have always had, which logs are searched for.
         TraceStartFailure("RingThreadProc: CreateFile (pipe) failed: %x, %s\n");
@@ -328,6 +330,14 @@ DWORD CPipeReader::WaitForRead(const OVERLAPPED& overlapped, bool readStarted)
     }
 }
 
+// A read that fails because the writer's end has closed tells the owner
+// that the stream is gone, not merely quiet.
+void CPipeReader::NoteReadError(DWORD error)
+{
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)
+        m_pipeBroken = true;
+}
+
 // One overlapped read of count bytes from the pipe. On true, count holds the
 // bytes read.
 bool CPipeReader::ReadPipe(DWORD& count, void* buffer)
@@ -338,11 +348,17 @@ bool CPipeReader::ReadPipe(DWORD& count, void* buffer)
     const DWORD wanted = count;
     count = 0;
     const BOOL done = ReadFile(g_hPipe.Get(), buffer, wanted, &count, &overlapped);
-    const bool started = done || GetLastError() == ERROR_IO_PENDING;
+    const DWORD error = done ? ERROR_SUCCESS : GetLastError();
+    const bool started = done || error == ERROR_IO_PENDING;
+    NoteReadError(error);
 
     const DWORD wait = WaitForRead(overlapped, started);
-    if (wait == WAIT_OBJECT_0)
-        return GetOverlappedResult(g_hPipe.Get(), &overlapped, &count, TRUE) != FALSE;
+    if (wait == WAIT_OBJECT_0) {
+        if (GetOverlappedResult(g_hPipe.Get(), &overlapped, &count, TRUE))
+            return true;
+        NoteReadError(GetLastError());
+        return false;
+    }
 
     if (!started)
         return false;
@@ -375,6 +391,8 @@ bool CPipeReader::Start(IPipeReaderOwner& owner, DWORD& threadId)
     }
     m_owner = &owner;
     m_released = false;
+    m_pipeBroken = false;
+    m_lastFrameTick = GetTickCount();
     m_thread.Attach(CreateThread(nullptr, 0, PipeThreadProc, this, CREATE_SUSPENDED, &threadId));
     return m_thread.IsValid();
 }

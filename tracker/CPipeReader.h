@@ -52,6 +52,13 @@ public:
     // Forgets a thread that has ended.
     void Forget();
 
+    // What the reader has seen of the stream, for its owner's thread: the
+    // pipe's writer has gone (its reads fail for that reason, or the pipe
+    // could not be opened), and how long ago the last whole frame came (from
+    // the reader's start while none has).
+    bool PipeBroken() const { return m_pipeBroken; }
+    DWORD MsSinceLastFrame() const { return GetTickCount() - m_lastFrameTick; }
+
     // Frames of the streams so far that were read whole but not handed
     // over because their position was not a finite number.
     LONG FramesWithoutPosition() const { return m_framesWithoutPosition; }
@@ -65,6 +72,7 @@ private:
     bool ReadPipe(DWORD& count, void* buffer);
     DWORD WaitForRead(const OVERLAPPED& overlapped, bool readStarted);
     DWORD DropWaitingBytes();
+    void NoteReadError(DWORD error);
     [[noreturn]] void Leave();
 
     IPipeReaderOwner* m_owner = nullptr;
@@ -74,4 +82,6 @@ private:
     CKernelHandle m_drainAsked;  // manual reset: the owner asks whether the pipe is empty
     CKernelHandle m_drained;     // manual reset: the reader's answer
     std::atomic<LONG> m_framesWithoutPosition{0};
+    std::atomic<bool> m_pipeBroken{false};
+    std::atomic<DWORD> m_lastFrameTick{0};
 };

@@ -7,12 +7,15 @@
 #include <atomic>
 #include <string>
 
+#include "CAutoReconnect.h"
 #include "CPipeReader.h"
 #include "CTKSdev.h"
 #include "MenuHandle.h"
 #include "rhinoSdk.h"
 
-class CDigitize_VantorelPlugIn : public CRhinoDigitizerPlugIn, private IPipeReaderOwner {
+class CDigitize_VantorelPlugIn : public CRhinoDigitizerPlugIn,
+                                 private IPipeReaderOwner,
+                                 private IAutoReconnectOwner {
 public:
     CDigitize_VantorelPlugIn();
     ~CDigitize_VantorelPlugIn() override;
@@ -76,6 +79,26 @@ private:
     void CountFrame() override;
     void OnReaderEnded() override { m_dwPipeThreadId = 0; }
 
+    // What the automatic reconnect asks of the plug-in.
+    bool IsAutoReconnectOn() const override { return m_bAutoReconnect != 0; }
+    bool IsBusy() const override { return m_nBusy > 0; }
+    bool IsStreamQuiet(DWORD quietMs) const override;
+    bool IsTrackerGone() override;
+    void LetGoOfLostTracker() override;
+    bool TryToStartAgain(std::wstring& why) override;
+
+    // Held while the plug-in is busy with the user or the host.
+    class CBusy {
+    public:
+        explicit CBusy(CDigitize_VantorelPlugIn& plugIn) : m_count(plugIn.m_nBusy) { ++m_count; }
+        ~CBusy() { --m_count; }
+        CBusy(const CBusy&) = delete;
+        CBusy& operator=(const CBusy&) = delete;
+
+    private:
+        LONG& m_count;
+    };
+
     CTKSdev* m_pTracker;
     std::atomic<bool> m_bDigitizerEnabled;
     std::atomic<LONG> m_nFrameDivisor;
@@ -98,6 +121,12 @@ private:
     std::atomic<LONG> m_nSmoothing;
     LONG m_bSmoothingChosen;
     std::atomic<LONG> m_nEnableCount;
+    // The automatic reconnect, switched on by the user, and whether the
+    // profile held that choice.
+    LONG m_bAutoReconnect;
+    LONG m_bAutoReconnectChosen;
+    LONG m_nBusy;
+    CAutoReconnect m_autoReconnect;
 
     // Owns the thread behind m_hPipeThread; the field is the view that
     // StopPipeThread waits on and clears.

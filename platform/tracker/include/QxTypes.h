@@ -49,6 +49,7 @@ enum eQxErrCode : unsigned long {
     QX_ERR_NONE = 0,
     QX_ERR_HEMISPHERE_PENDING = 0x20021001,
     QX_ERR_FAILED = 0x20000001,
+    QX_ERR_NOT_CONNECTED = 0x20000002,  // the device is gone, or was never found
 };
 
 // Motion-data item codes of a station's data list.

@@ -12,7 +12,7 @@
 
 // Codes of this library's own failures.
 enum : unsigned long {
-    TKS_ERR_NOT_CONNECTED = 0x20000002,
+    TKS_ERR_NOT_CONNECTED = QX_ERR_NOT_CONNECTED,
     TKS_ERR_BAD_ARGUMENT = 0x20000003,
     TKS_ERR_PIPE = 0x20000004,
     TKS_ERR_STREAM = 0x20000005,

@@ -1,0 +1,54 @@
+// The stream that comes back by itself. While the user has it switched on,
+// a timer on the host's thread watches the reader; when the stream has gone
+// quiet and the tracker answers that its device is not connected, the lost
+// device is let go and one quiet discovery is tried every 2 s, counted from
+// the end of the one before, until the device is back and the stream runs
+// again. Nothing is tried while the plug-in is busy with the user or the
+// host. The timer belongs to a message-only window made at load and
+// destroyed at unload.
+#pragma once
+
+#include <windows.h>
+
+#include "IAutoReconnectOwner.h"
+#include "UniqueHandle.h"
+
+class CAutoReconnect {
+public:
+    CAutoReconnect() = default;
+    CAutoReconnect(const CAutoReconnect&) = delete;
+    CAutoReconnect& operator=(const CAutoReconnect&) = delete;
+    ~CAutoReconnect() { Destroy(); }
+
+    // The window, on the calling thread, and the timer if the option is on.
+    bool Create(HINSTANCE module, IAutoReconnectOwner& owner);
+    void Destroy();
+    // The option changed: the watch starts or stops.
+    void OptionChanged();
+
+    enum : DWORD {
+        kQuietMs = 2000,     // no frame for this long: the stream may be gone
+        kWatchMs = 500,      // how often the stream is looked at
+        kRetryMs = 2000,     // from the end of one attempt to the next
+        kBusyRetryMs = 250,  // an attempt held back by a busy plug-in
+        kProbeEveryMs = 2000 // at most one tracker call this often while quiet
+    };
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnTimer();
+    void Watch();
+    void Attempt();
+    void Arm(DWORD ms);
+
+    enum State { watching, lost };
+
+    IAutoReconnectOwner* m_owner = nullptr;
+    HINSTANCE m_module = nullptr;
+    CWindowHandle m_window;
+    State m_state = watching;
+    DWORD m_lostTick = 0;
+    DWORD m_probeTick = 0;
+    bool m_probed = false;
+    int m_attempts = 0;
+};
