@@ -60,6 +60,13 @@ private:
 
     int EditHemisphere();
 
+    // The profile's parts, each kept by its own file: the hemisphere vector,
+    // and the options, whose entry exists once the user has made a choice.
+    void LoadHemisphereProfile(const wchar_t* section, CRhinoProfileContext& profile);
+    void SaveHemisphereProfile(const wchar_t* section, CRhinoProfileContext& profile);
+    void LoadOptionsProfile(const wchar_t* section, CRhinoProfileContext& profile);
+    void SaveOptionsProfile(const wchar_t* section, CRhinoProfileContext& profile);
+
     // Suspended; sets m_hPipeThread and m_dwPipeThreadId.
     bool CreatePipeThread();
     bool ReleasePipeThread();
@@ -93,8 +100,9 @@ private:
 
     // Beyond the fields above: the stylus smoothing the user chose (a
     // SmoothingLevel, Off unless the profile or the options dialog says
-    // otherwise), whether the profile held a choice, and the count of the
-    // host's enables, by which the reader knows to start its smoothing afresh.
+    // otherwise), whether a choice was made (in the profile or the dialog),
+    // and the count of the host's enables, by which the reader knows to start
+    // its smoothing afresh.
     std::atomic<LONG> m_nSmoothing;
     LONG m_bSmoothingChosen;
     std::atomic<LONG> m_nEnableCount;
