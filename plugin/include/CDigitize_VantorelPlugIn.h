@@ -41,6 +41,11 @@ public:
     enum ReconnectResult { reconnected, reconnectCancelled, reconnectFailed };
     ReconnectResult Reconnect();
 
+    // Vantorel_Options: the options dialog; a confirmed choice applies at
+    // once, while the stream runs, and is kept in the profile from then on.
+    enum OptionsResult { optionsChosen, optionsCancelled, optionsNotShown };
+    OptionsResult EditOptions();
+
 private:
     // The tests' probe build sees the fields by name.
     friend struct PlugInProbe;
