@@ -227,12 +227,18 @@ HWND FindHelpViewer()
     return FindWindowW(L"HH Parent", nullptr);
 }
 
+// Through the viewer itself: a viewer window destroyed behind its back stays
+// the viewer's current one, and the next request in this process opens none.
 void CloseHelpViewers()
 {
-    while (HWND viewer = FindHelpViewer()) {
-        if (!DestroyWindow(viewer))
-            break;
-    }
+    typedef HWND(WINAPI * HtmlHelpProc)(HWND, LPCWSTR, UINT, DWORD_PTR);
+    const UINT kCloseAll = 0x0012;  // HH_CLOSE_ALL
+    HMODULE viewer = GetModuleHandleW(L"hhctrl.ocx");
+    auto htmlHelp = viewer ? reinterpret_cast<HtmlHelpProc>(
+                                 reinterpret_cast<void*>(GetProcAddress(viewer, "HtmlHelpW")))
+                           : nullptr;
+    if (htmlHelp)
+        htmlHelp(nullptr, nullptr, kCloseAll, 0);
 }
 
 void NoteHelpViewer(HWND, void* context)
