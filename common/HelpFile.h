@@ -8,6 +8,7 @@ extern const wchar_t kHelpFileName[];   // "Vantorel_Digitizer.chm"
 enum HelpContext {
     kHelpContextHemisphere = 1,
     kHelpContextConnection = 2,
+    kHelpContextOptions = 3,
 };
 
 // The folder text exactly as the host gave it, with the file name appended;

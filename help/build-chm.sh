@@ -63,7 +63,7 @@ strings_file="$root.strings"
 chmls -p extract "$root/$chm" /#STRINGS "$strings_file" >/dev/null 2>&1 ||
     fail "cannot read the context topics back"
 topics=$(tr '\000' '\n' <"$strings_file" | grep . || true)
-for topic in /hemisphere.html /connection.html; do
+for topic in /hemisphere.html /connection.html /options.html; do
     echo "$topics" | grep -qx "$topic" || fail "context topic $topic missing; found: $topics"
 done
 [ "$(echo "$topics" | grep -cv '^/[^/]*$')" -eq 0 ] || fail "context topics with host paths: $topics"

@@ -7,7 +7,8 @@ const wchar_t kEntryY[] = L"HemisphereY";
 const wchar_t kEntryZ[] = L"HemisphereZ";
 }  // namespace
 
-void CDigitize_VantorelPlugIn::LoadProfile(const wchar_t* section, CRhinoProfileContext& profile)
+void CDigitize_VantorelPlugIn::LoadHemisphereProfile(const wchar_t* section,
+                                                     CRhinoProfileContext& profile)
 {
     // A component whose entry is missing keeps the current value; only the
     // first entry decides whether a stored vector exists.
@@ -20,7 +21,8 @@ void CDigitize_VantorelPlugIn::LoadProfile(const wchar_t* section, CRhinoProfile
     m_fHemisphere[2] = static_cast<float>(z);
 }
 
-void CDigitize_VantorelPlugIn::SaveProfile(const wchar_t* section, CRhinoProfileContext& profile)
+void CDigitize_VantorelPlugIn::SaveHemisphereProfile(const wchar_t* section,
+                                                     CRhinoProfileContext& profile)
 {
     profile.SaveProfileDouble(section, kEntryX, m_fHemisphere[0]);
     profile.SaveProfileDouble(section, kEntryY, m_fHemisphere[1]);

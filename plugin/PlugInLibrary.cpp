@@ -2,6 +2,7 @@
 // framework's state first (the others use it), the plug-in, its commands,
 // and the application object. They are destroyed in the reverse order.
 #include "CCommand_Hemisphere.h"
+#include "CCommand_Options.h"
 #include "CCommand_Reconnect.h"
 #include "CDigitize_VantorelApp.h"
 #include "CDigitize_VantorelPlugIn.h"
@@ -14,6 +15,7 @@ CUiModuleState theModuleState;
 CDigitize_VantorelPlugIn thePlugIn;
 CCommand_Hemisphere theHemisphereCommand;
 CCommand_Reconnect theReconnectCommand;
+CCommand_Options theOptionsCommand;
 CDigitize_VantorelApp theApp;
 }  // namespace
 

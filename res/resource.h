@@ -10,6 +10,7 @@
 #define IDD_ABOUT               6002
 #define IDD_RETRY               6006
 #define IDC_RETRY_MESSAGE       6007
+#define IDD_OPTIONS             6010
 
 // The hemisphere dialog's radio group, in template (tab) order: the button's
 // place in the group is the hemisphere choice.
@@ -20,6 +21,14 @@
 #define IDC_HEMI_PLUS_Z         6007
 #define IDC_HEMI_MINUS_Z        6008
 #define IDC_HEMI_TRACK          6009
+
+// The options dialog. The smoothing group's buttons in template (tab)
+// order: the button's place in the group is the SmoothingLevel.
+#define IDC_SMOOTHING_GROUP     6011
+#define IDC_SMOOTHING_OFF       6012
+#define IDC_SMOOTHING_LIGHT     6013
+#define IDC_SMOOTHING_MEDIUM    6014
+#define IDC_SMOOTHING_STRONG    6015
 
 #define IDC_RETRY               4
 #define IDC_HELP_BUTTON         9

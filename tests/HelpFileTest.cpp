@@ -28,7 +28,7 @@ void CloseHelpViewers()
 
 class HelpFile : public PlugInHarness {};
 
-TEST_F(HelpFile, ContextIdsOneAndTwoOpenTheViewer)
+TEST_F(HelpFile, ContextIdsOneToThreeOpenTheViewer)
 {
     const std::wstring chm = OutPath(kHelpFile);
     ASSERT_NE(GetFileAttributesW(chm.c_str()), INVALID_FILE_ATTRIBUTES)
@@ -43,7 +43,7 @@ TEST_F(HelpFile, ContextIdsOneAndTwoOpenTheViewer)
     const struct {
         DWORD context;
         bool opens;
-    } cases[] = {{1, true}, {2, true}, {3, false}, {99, false}};
+    } cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {99, false}};
     for (const auto& c : cases) {
         HWND window = htmlHelp(Host().MainWnd(), chm.c_str(), kHelpContext, c.context);
         EXPECT_EQ(window != nullptr, c.opens) << "context " << c.context;

@@ -10,33 +10,13 @@
 #include "CTrackerStatistics.h"
 #include "HoldingServices.h"
 #include "ImportPatch.h"
+#include "SimulatedFrames.h"
 
 namespace {
 
 const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
 const char kWaitTimeout[] = "StopPipeThread - WAIT_TIMEOUT for thread complete\r\n";
 const char kWaitAbandoned[] = "StopPipeThread - WAIT_ABANDONED for thread complete\r\n";
-
-struct FrameValues {
-    float pos[3];
-    int sty;
-    float ori[3];
-};
-
-FrameValues ValuesOf(const TksSimFrame& frame)
-{
-    FrameValues v;
-    memcpy(v.pos, frame.bytes + 8, 12);
-    memcpy(&v.sty, frame.bytes + 20, 4);
-    memcpy(v.ori, frame.bytes + 24, 12);
-    return v;
-}
-
-bool SameFrame(const CHostRay& ray, const FrameValues& v)
-{
-    return ray.ray.m_P.x == v.pos[0] && ray.ray.m_P.y == v.pos[1] && ray.ray.m_P.z == v.pos[2] &&
-           ray.ray.m_V.x == v.ori[0] && ray.ray.m_V.y == v.ori[1] && ray.ray.m_V.z == v.ori[2];
-}
 
 // True once the host's latest ray is the tracker's latest frame.
 bool RaysCaughtUp(CHostApplication& host)

@@ -1,5 +1,5 @@
 // Shows one of the plug-in's dialogs in the host stand-in for a screenshot:
-//   ScreenshotHost.exe hemisphere|retry|about MILLISECONDS
+//   ScreenshotHost.exe hemisphere|options|retry|about MILLISECONDS
 // prints "RECT left top right bottom" of the dialog once it is up, keeps it
 // open for the given time and closes it.
 #include <windows.h>
@@ -34,8 +34,8 @@ std::wstring PlugInPath()
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring which = argc == 3 ? argv[1] : L"";
-    if (which != L"hemisphere" && which != L"retry" && which != L"about") {
-        fprintf(stderr, "usage: ScreenshotHost hemisphere|retry|about MILLISECONDS\n");
+    if (which != L"hemisphere" && which != L"options" && which != L"retry" && which != L"about") {
+        fprintf(stderr, "usage: ScreenshotHost hemisphere|options|retry|about MILLISECONDS\n");
         return 1;
     }
     const bool retry = which == L"retry";
@@ -61,12 +61,19 @@ int wmain(int argc, wchar_t** argv)
         return host.LoadPlugIn(PlugInPath().c_str(), error) ? 2 : 0;
     if (!host.LoadPlugIn(PlugInPath().c_str(), error))
         return 2;
+    // The hemisphere command counts a cancelled dialog as a success, the
+    // options command as cancelled.
     int result = 0;
-    if (which == L"about")
+    int expected = 0;
+    if (which == L"about") {
         host.PickMenuItem(33001);
-    else
+    } else if (which == L"options") {
+        host.RunCommand(L"Vantorel_Options", result);
+        expected = 1;
+    } else {
         host.RunCommand(L"Vantorel_Hemisphere", result);
+    }
     host.UnloadPlugIn();
     RegDeleteTreeW(HKEY_CURRENT_USER, options.profileRoot.c_str());
-    return result == 0 ? 0 : 3;
+    return result == expected ? 0 : 3;
 }

@@ -44,6 +44,11 @@ public:
     enum ReconnectResult { reconnected, reconnectCancelled, reconnectFailed };
     ReconnectResult Reconnect();
 
+    // Vantorel_Options: the options dialog; a confirmed choice applies at
+    // once, while the stream runs, and is kept in the profile from then on.
+    enum OptionsResult { optionsChosen, optionsCancelled, optionsNotShown };
+    OptionsResult EditOptions();
+
 private:
     // The tests' probe build sees the fields by name.
     friend struct PlugInProbe;
@@ -62,6 +67,13 @@ private:
     bool ConfigureTracker(bool applyHemisphere);
 
     int EditHemisphere();
+
+    // The profile's parts, each kept by its own file: the hemisphere vector,
+    // and the options, whose entry exists once the user has made a choice.
+    void LoadHemisphereProfile(const wchar_t* section, CRhinoProfileContext& profile);
+    void SaveHemisphereProfile(const wchar_t* section, CRhinoProfileContext& profile);
+    void LoadOptionsProfile(const wchar_t* section, CRhinoProfileContext& profile);
+    void SaveOptionsProfile(const wchar_t* section, CRhinoProfileContext& profile);
 
     // Suspended; sets m_hPipeThread and m_dwPipeThreadId.
     bool CreatePipeThread();
@@ -116,8 +128,9 @@ private:
 
     // Beyond the fields above: the stylus smoothing the user chose (a
     // SmoothingLevel, Off unless the profile or the options dialog says
-    // otherwise), whether the profile held a choice, and the count of the
-    // host's enables, by which the reader knows to start its smoothing afresh.
+    // otherwise), whether a choice was made (in the profile or the dialog),
+    // and the count of the host's enables, by which the reader knows to start
+    // its smoothing afresh.
     std::atomic<LONG> m_nSmoothing;
     LONG m_bSmoothingChosen;
     std::atomic<LONG> m_nEnableCount;

@@ -30,6 +30,8 @@ void PlugInProbe::GetState(PlugInProbeState* state)
     state->frameCounter = plugIn.m_nFrameCounter;
     state->digitizerEnabled = plugIn.m_bDigitizerEnabled;
     state->hasMenu = plugIn.m_menu.IsValid();
+    state->smoothing = plugIn.m_nSmoothing;
+    state->smoothingChosen = plugIn.m_bSmoothingChosen;
 }
 
 extern "C" __declspec(dllexport) void Probe_GetState(PlugInProbeState* state)

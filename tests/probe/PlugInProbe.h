@@ -18,6 +18,8 @@ struct PlugInProbeState {
     LONG frameCounter;
     int digitizerEnabled;
     int hasMenu;
+    LONG smoothing;        // a SmoothingLevel's value
+    LONG smoothingChosen;
 };
 
 typedef void (*ProbeGetStateProc)(PlugInProbeState*);

@@ -1,0 +1,25 @@
+// The modal dialog of the plug-in's options: the stylus smoothing, as one of
+// four levels. It knows nothing of the reader; its caller hands it the
+// current level and takes the confirmed one.
+#pragma once
+
+#include <string>
+
+#include "CRhinoDialog.h"
+
+class CDlgOptions : public CRhinoDialog {
+public:
+    explicit CDlgOptions(HWND parent);
+    ~CDlgOptions() override;
+
+    int m_nSmoothing;            // a SmoothingLevel's value, -1 when no button is checked
+    std::wstring m_strHelpFile;  // path or bare name of the help file
+
+protected:
+    void DoDataExchange(CUiDataExchange& dx) override;
+    void OnOK() override;
+    UI_DECLARE_COMMAND_MAP();
+
+private:
+    void OnHelp();
+};
