@@ -4,7 +4,7 @@
 #include "UiHtmlHelp.h"
 #include "resource.h"
 
-CDlgOptions::CDlgOptions(HWND parent) : CRhinoDialog(IDD_OPTIONS, parent), m_nSmoothing(0)
+CDlgOptions::CDlgOptions(HWND parent) : CRhinoDialog(IDD_OPTIONS, parent), m_nSmoothing(0), m_bAutoReconnect(FALSE)
 {
 }
 
@@ -21,6 +21,7 @@ UI_END_COMMAND_MAP()
 void CDlgOptions::DoDataExchange(CUiDataExchange& dx)
 {
     UiDDX_Radio(dx, IDC_SMOOTHING_OFF, m_nSmoothing);
+    UiDDX_Check(dx, IDC_AUTO_RECONNECT, m_bAutoReconnect);
 }
 
 void CDlgOptions::OnOK()

@@ -1,6 +1,6 @@
 // The modal dialog of the plug-in's options: the stylus smoothing, as one of
-// four levels. It knows nothing of the reader; its caller hands it the
-// current level and takes the confirmed one.
+// four levels, and the automatic reconnect. It knows nothing of the reader;
+// its caller hands it the current settings and takes the confirmed ones.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@ public:
     ~CDlgOptions() override;
 
     int m_nSmoothing;            // a SmoothingLevel's value, -1 when no button is checked
+    int m_bAutoReconnect;        // the check box
     std::wstring m_strHelpFile;  // path or bare name of the help file
 
 protected:

@@ -1,6 +1,7 @@
 // The options: the dialog on the current settings, and the confirmed choice
 // put into effect. The reader reads the smoothing level once per frame, so a
-// new level applies from the next frame on; the stream is not touched.
+// new level applies from the next frame on; the stream is not touched. The
+// automatic reconnect starts or stops watching at once.
 #include "CDigitize_VantorelPlugIn.h"
 #include "CDlgOptions.h"
 #include "SmoothingChoice.h"
@@ -8,9 +9,11 @@
 
 CDigitize_VantorelPlugIn::OptionsResult CDigitize_VantorelPlugIn::EditOptions()
 {
+    CBusy busy(*this);
     CUiResourceScope resources;
     CDlgOptions dialog(RhinoApp().MainWnd());
     dialog.m_nSmoothing = m_nSmoothing.load();
+    dialog.m_bAutoReconnect = m_bAutoReconnect ? TRUE : FALSE;
     dialog.m_strHelpFile = m_strHelpPath;
     const INT_PTR answer = dialog.DoModal();
     if (answer == -1)
@@ -24,5 +27,12 @@ CDigitize_VantorelPlugIn::OptionsResult CDigitize_VantorelPlugIn::EditOptions()
         m_nSmoothing = static_cast<LONG>(level);
         m_bSmoothingChosen = 1;
     }
+    // The reconnect's entry is written once the user has set the box, not
+    // merely confirmed the dialog: a user who leaves it off gains no entry.
+    const LONG autoReconnect = dialog.m_bAutoReconnect ? 1 : 0;
+    if (autoReconnect != m_bAutoReconnect)
+        m_bAutoReconnectChosen = 1;
+    m_bAutoReconnect = autoReconnect;
+    m_autoReconnect.OptionChanged();
     return optionsChosen;
 }

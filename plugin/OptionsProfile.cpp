@@ -1,12 +1,14 @@
 // The options in the host's profile: the stylus smoothing as one entry, the
 // level's whole number held as a double (the one kind of value the profile
-// keeps). The entry exists only once the user has made a choice, so a user
-// who never opens the options keeps the profile as it always was.
+// keeps), and the automatic reconnect as another, 1 or 0. An entry exists
+// only once the user has made that choice, so a user who never opens the
+// options keeps the profile as it always was.
 #include "CDigitize_VantorelPlugIn.h"
 #include "SmoothingChoice.h"
 
 namespace {
 const wchar_t kEntrySmoothing[] = L"Smoothing";
+const wchar_t kEntryAutoReconnect[] = L"AutoReconnect";
 }  // namespace
 
 // An entry that is missing, of another kind or not a level is no choice:
@@ -20,12 +22,20 @@ void CDigitize_VantorelPlugIn::LoadOptionsProfile(const wchar_t* section,
                         SmoothingLevelFromNumber(stored, level);
     m_nSmoothing = static_cast<LONG>(chosen ? level : SmoothingLevel::Off);
     m_bSmoothingChosen = chosen ? 1 : 0;
+
+    // The same for the automatic reconnect: 1 or 0, anything else is off.
+    double reconnect = 0.0;
+    const bool set = profile.LoadProfileDouble(section, kEntryAutoReconnect, &reconnect) &&
+                     (reconnect == 0.0 || reconnect == 1.0);
+    m_bAutoReconnect = set && reconnect == 1.0 ? 1 : 0;
+    m_bAutoReconnectChosen = set ? 1 : 0;
 }
 
 void CDigitize_VantorelPlugIn::SaveOptionsProfile(const wchar_t* section,
                                                   CRhinoProfileContext& profile)
 {
-    if (!m_bSmoothingChosen)
-        return;
-    profile.SaveProfileDouble(section, kEntrySmoothing, static_cast<double>(m_nSmoothing.load()));
+    if (m_bSmoothingChosen)
+        profile.SaveProfileDouble(section, kEntrySmoothing, static_cast<double>(m_nSmoothing.load()));
+    if (m_bAutoReconnectChosen)
+        profile.SaveProfileDouble(section, kEntryAutoReconnect, m_bAutoReconnect ? 1.0 : 0.0);
 }

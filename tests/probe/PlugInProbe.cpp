@@ -32,6 +32,8 @@ void PlugInProbe::GetState(PlugInProbeState* state)
     state->hasMenu = plugIn.m_menu.IsValid();
     state->smoothing = plugIn.m_nSmoothing;
     state->smoothingChosen = plugIn.m_bSmoothingChosen;
+    state->autoReconnect = plugIn.m_bAutoReconnect;
+    state->autoReconnectChosen = plugIn.m_bAutoReconnectChosen;
 }
 
 extern "C" __declspec(dllexport) void Probe_GetState(PlugInProbeState* state)

@@ -20,6 +20,8 @@ struct PlugInProbeState {
     int hasMenu;
     LONG smoothing;        // a SmoothingLevel's value
     LONG smoothingChosen;
+    LONG autoReconnect;
+    LONG autoReconnectChosen;
 };
 
 typedef void (*ProbeGetStateProc)(PlugInProbeState*);

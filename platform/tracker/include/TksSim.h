@@ -64,6 +64,7 @@ struct TksSimScenario {
     int slowCallMs;
     int loseDeviceAfterFrames;    // the device is lost after writing N frames of a stream; 0: never
     int deviceBackAfterMs;        // a lost device answers discovery again after M ms; 0: never
+    int deviceLosses;             // the device is lost in its first N streams only; 0: in every one
     int stallAfterFrames;         // after N frames of a stream the writer stalls...
     int stallMs;                  // ...this long, then writes the frames it owes in a burst
     int splitFrame;               // sequence number of one frame written as two writes; 0: none

@@ -96,6 +96,7 @@ eQxCommType TksDevice::DiscoverCnx(int mode)
         m_pipe.Close();
         ::InterlockedExchange(&m_lostTick, 0);
         ::InterlockedExchange(&TksStats().deviceLost, 0);
+        ++m_nLosses;
     }
     if (!s.present || attempt <= s.absentDiscoveries) {
         Fail(QX_ERR_FAILED, L"No tracker found");
@@ -235,7 +236,8 @@ int TksDevice::StartContPno(HWND notify)
     faults.shortFrameBytes = static_cast<DWORD>(s.shortFrameBytes);
     faults.splitFrame = static_cast<DWORD>(s.splitFrame);
     faults.splitFrameBytes = static_cast<DWORD>(s.splitFrameBytes);
-    faults.loseAfterFrames = s.loseDeviceAfterFrames;
+    const bool lose = s.deviceLosses == 0 || m_nLosses < s.deviceLosses;
+    faults.loseAfterFrames = lose ? s.loseDeviceAfterFrames : 0;
     faults.stallAfterFrames = s.stallAfterFrames;
     faults.stallMs = s.stallMs;
     m_stream.SetFaults(faults);

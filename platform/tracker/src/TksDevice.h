@@ -64,6 +64,7 @@ private:
     char m_whoAmI[256];
     DWORD m_sequence;
     volatile LONG m_lostTick;  // when the device went; 0 while it is there
+    int m_nLosses = 0;         // losses the device came back from
 
     eQxErrCode m_lastCode;
     std::wstring m_lastText;

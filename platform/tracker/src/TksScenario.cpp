@@ -172,6 +172,7 @@ const IntKey kIntKeys[] = {
     {"slowCallMs", &TksSimScenario::slowCallMs, 0, 600000},
     {"loseDeviceAfterFrames", &TksSimScenario::loseDeviceAfterFrames, 0, 0x7FFFFFFF},
     {"deviceBackAfterMs", &TksSimScenario::deviceBackAfterMs, 0, 3600000},
+    {"deviceLosses", &TksSimScenario::deviceLosses, 0, 0x7FFFFFFF},
     {"stallAfterFrames", &TksSimScenario::stallAfterFrames, 0, 0x7FFFFFFF},
     {"stallMs", &TksSimScenario::stallMs, 0, 600000},
     {"splitFrame", &TksSimScenario::splitFrame, 0, 0x7FFFFFFF},

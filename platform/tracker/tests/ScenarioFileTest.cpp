@@ -33,6 +33,7 @@ TEST_F(ScenarioFileTest, ReadsEveryKeyOverTheDefaults)
                   "slowCallMs = 5000\n"
                   "loseDeviceAfterFrames = 500\n"
                   "deviceBackAfterMs = 2000\n"
+                  "deviceLosses = 3\n"
                   "stallAfterFrames = 100\n"
                   "stallMs = 800\n"
                   "splitFrame = 7\n"
@@ -73,6 +74,7 @@ TEST_F(ScenarioFileTest, ReadsEveryKeyOverTheDefaults)
     EXPECT_EQ(5000, s.slowCallMs);
     EXPECT_EQ(500, s.loseDeviceAfterFrames);
     EXPECT_EQ(2000, s.deviceBackAfterMs);
+    EXPECT_EQ(3, s.deviceLosses);
     EXPECT_EQ(100, s.stallAfterFrames);
     EXPECT_EQ(800, s.stallMs);
     EXPECT_EQ(7, s.splitFrame);

@@ -23,3 +23,5 @@ void UiDDX_Text(CUiDataExchange& dx, int id, std::wstring& value);
 // The index of the checked button of the group that starts with id, -1 when
 // none is checked.
 void UiDDX_Radio(CUiDataExchange& dx, int id, int& value);
+// A check box: TRUE when checked, FALSE otherwise.
+void UiDDX_Check(CUiDataExchange& dx, int id, int& value);

@@ -38,3 +38,14 @@ void UiDDX_Radio(CUiDataExchange& dx, int id, int& value)
         }
     }
 }
+
+void UiDDX_Check(CUiDataExchange& dx, int id, int& value)
+{
+    HWND control = GetDlgItem(dx.Dialog(), id);
+    if (!control)
+        return;
+    if (dx.SaveAndValidate())
+        value = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? TRUE : FALSE;
+    else
+        SendMessageW(control, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+}

@@ -1,0 +1,227 @@
+// The stream that comes back by itself, through the host with the simulated
+// tracker: outages healed with no command and no dialog, the option off as
+// it always was, a device lost for good, a slow discovery, the plug-in busy
+// with a dialog or with the user's own reconnect, and the quiet spells that
+// are no loss at all.
+#include "PlugInHarness.h"
+
+#include "CDialogAnswer.h"
+#include "CRhinoRegistryProfile.h"
+
+namespace {
+
+const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
+const wchar_t kSection[] = L"Vantorel Digitizer";
+const char kLost[] = "AutoReconnect: the tracker was lost; trying again every 2 s\r\n";
+const char kBackPrefix[] = "AutoReconnect: the tracker is back after ";
+const char kFailedPrefix[] = "AutoReconnect: attempt ";
+const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
+
+class AutoReconnect : public PlugInHarness {
+protected:
+    void SetUp() override
+    {
+        PlugInHarness::SetUp();
+        // An endless path at 120 frames/s, lost after half a second of each
+        // stream and back a second later.
+        Scenario().pathFrames = 0;
+        Scenario().loseDeviceAfterFrames = 60;
+        Scenario().deviceBackAfterMs = 1000;
+    }
+
+    void LoadWithOption(bool on)
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
+        if (on)
+            CRhinoRegistryProfile(m_profileRoot, kPlugInKey).SaveProfileDouble(kSection, L"AutoReconnect", 1.0);
+        ASSERT_TRUE(Load()) << std::string(m_loadError.begin(), m_loadError.end());
+        ASSERT_EQ(ProbeState().autoReconnect, on ? 1 : 0);
+        Host().SetDigitizerEnabled(true);
+    }
+
+    int CountStartingWith(const char* start)
+    {
+        int count = 0;
+        for (const std::string& line : Traces())
+            count += line.compare(0, strlen(start), start) == 0;
+        return count;
+    }
+    int Rays() { return static_cast<int>(Host().Digitizer().Counts().rays); }
+    int Calls(const char* call)
+    {
+        int count = 0;
+        for (const std::string& line : TrackerCalls())
+            count += line.compare(0, strlen(call), call) == 0;
+        return count;
+    }
+    // Rays come again: more than before within the time given.
+    bool RaysFlowAgain(DWORD timeoutMs)
+    {
+        const int before = Rays();
+        return PumpUntil([&] { return Rays() > before + 20; }, timeoutMs);
+    }
+    // The plug-in's auto-reconnect window, if one exists in this process.
+    static HWND ReconnectWindow()
+    {
+        return FindWindowExW(HWND_MESSAGE, nullptr, L"VantorelAutoReconnect", nullptr);
+    }
+};
+
+// Three outages healed by themselves, with no command run and no dialog
+// shown; the whole sequence twice in one process, so that nothing of one
+// load (window, timer, reader) is in the way of the next.
+TEST_F(AutoReconnect, OutagesHealWithNoCommandAndNoDialog)
+{
+    Scenario().deviceLosses = 3;
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        ApplyScenario();
+        // The traces of the test so far, the earlier load's among them.
+        const int lostBefore = CountStartingWith(kLost);
+        const int backBefore = CountStartingWith(kBackPrefix);
+        const int failedReadsBefore = TraceCount(kReadFailed);
+        LoadWithOption(true);
+        Host().Dialogs().Clear();
+        for (int outage = 1; outage <= 3; ++outage) {
+            SCOPED_TRACE(outage);
+            ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kBackPrefix) - backBefore >= outage; },
+                                  15000));
+            EXPECT_EQ(CountStartingWith(kLost) - lostBefore, outage);
+            ASSERT_TRUE(RaysFlowAgain(5000)) << "rays flow again";
+        }
+        EXPECT_TRUE(Host().Dialogs().Dialogs().empty()) << "no dialog, no message box";
+        // Noticed within a poll of the broken pipe: no flood of failed reads.
+        EXPECT_LE(TraceCount(kReadFailed) - failedReadsBefore, 3 * 2);
+        Unload();
+        EXPECT_EQ(ReconnectWindow(), nullptr);
+        EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+    }
+}
+
+// Off, the plug-in behaves as it always has: the reader reports its failed
+// reads through the outage, no ray comes back, and nothing calls the tracker.
+TEST_F(AutoReconnect, OffChangesNothing)
+{
+    Scenario().deviceLosses = 1;
+    ApplyScenario();
+    LoadWithOption(false);
+    ASSERT_TRUE(PumpUntil([&] { return TrackerStats().deviceLost == 1; }, 5000));
+    TksSim_ClearCallLog();
+    const int raysAtLoss = Rays();
+    Host().PumpMessages(3500);
+    EXPECT_LE(Rays() - raysAtLoss, 2);
+    EXPECT_GE(TraceCount(kReadFailed), 5);
+    EXPECT_EQ(TrackerCalls(), std::vector<std::string>());
+    EXPECT_EQ(CountStartingWith("AutoReconnect: "), 0);
+    EXPECT_EQ(ProbeState().autoReconnectChosen, 0);
+    Unload();
+    double entry = 0;
+    EXPECT_FALSE(CRhinoRegistryProfile(m_profileRoot, kPlugInKey).LoadProfileDouble(kSection, L"AutoReconnect", &entry))
+        << "the profile gains no entry";
+}
+
+// Lost for good: one quiet attempt every 2 s, then an unload that leaves no
+// reader, timer, window or library behind.
+TEST_F(AutoReconnect, LostForGoodThenUnloadIsClean)
+{
+    Scenario().deviceBackAfterMs = 0;
+    ApplyScenario();
+    LoadWithOption(true);
+    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kFailedPrefix) >= 2; }, 10000));
+    EXPECT_EQ(CountStartingWith(kLost), 1);
+    EXPECT_EQ(ProbeState().pipeThreadId, 0u) << "the reader is stopped through the outage";
+    EXPECT_TRUE(Host().Dialogs().Dialogs().empty());
+    Unload();
+    EXPECT_EQ(ReconnectWindow(), nullptr);
+    EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
+}
+
+// A discovery that takes 3 s: the next attempt is counted from the end of
+// the last, so attempts never queue up behind a slow one.
+TEST_F(AutoReconnect, ASlowDiscoveryQueuesNoAttempts)
+{
+    Scenario().deviceBackAfterMs = 0;
+    Scenario().slowCall = TKSSIM_CALL_DiscoverCnx;
+    Scenario().slowCallMs = 3000;
+    ApplyScenario();
+    LoadWithOption(true);
+    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kLost) == 1; }, 5000));
+    TksSim_ClearCallLog();
+    const DWORD start = GetTickCount();
+    Host().PumpMessages(11000);
+    const DWORD elapsed = GetTickCount() - start;
+    // Each attempt is 3 s of discovery and 2 s of waiting.
+    EXPECT_LE(Calls("DiscoverCnx"), static_cast<int>(elapsed / 5000) + 1);
+    EXPECT_GE(Calls("DiscoverCnx"), 1);
+    Unload();
+    EXPECT_EQ(ReconnectWindow(), nullptr);
+}
+
+// A dialog of the plug-in holds every attempt back until it closes.
+TEST_F(AutoReconnect, NothingIsTriedWhileTheHemisphereDialogIsOpen)
+{
+    Scenario().deviceLosses = 1;
+    ApplyScenario();
+    LoadWithOption(true);
+    TksSim_ClearCallLog();
+    Host().Dialogs().Queue(CDialogAnswer().Wait(3000).Click(IDCANCEL));
+    int result = -1;
+    ASSERT_TRUE(Host().RunCommand(L"Vantorel_Hemisphere", result));
+    EXPECT_EQ(TrackerStats().deviceLost, 1) << "the device went while the dialog was open";
+    EXPECT_EQ(CountStartingWith("AutoReconnect: "), 0);
+    EXPECT_EQ(TrackerCalls(), std::vector<std::string>()) << "no tracker call under the dialog";
+    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kBackPrefix) == 1; }, 10000));
+    EXPECT_TRUE(RaysFlowAgain(5000));
+    Unload();
+}
+
+// The user's own reconnect during an outage runs alone: the automatic one
+// waits for it, and takes up again once the user has given up.
+TEST_F(AutoReconnect, TheManualCommandDuringAnOutageRunsAlone)
+{
+    Scenario().deviceLosses = 1;
+    Scenario().deviceBackAfterMs = 6000;
+    ApplyScenario();
+    LoadWithOption(true);
+    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kLost) == 1; }, 5000));
+    const int attemptsBefore = CountStartingWith(kFailedPrefix);
+    // The device is still away: the retry dialog comes, stays a while, and
+    // the user gives up.
+    Host().Dialogs().Queue(CDialogAnswer().Wait(3000).Click(IDCANCEL));
+    int result = -1;
+    ASSERT_TRUE(Host().RunCommand(L"Vantorel_Reconnect", result));
+    EXPECT_EQ(CountStartingWith(kFailedPrefix), attemptsBefore) << "no attempt beside the command";
+    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kBackPrefix) == 1; }, 15000));
+    EXPECT_TRUE(RaysFlowAgain(5000));
+    Unload();
+}
+
+// Quiet spells that are no loss: a stall of 1.5 s that a burst ends, and a
+// path that ends and idles. Neither starts a reconnect.
+TEST_F(AutoReconnect, QuietWithoutALossIsNoOutage)
+{
+    const struct {
+        const char* name;
+        int stallAfterFrames, stallMs, pathFrames;
+    } cases[] = {
+        {"a stall of 1.5 s", 60, 1500, 0},
+        {"a path that ends and idles", 0, 0, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario().loseDeviceAfterFrames = 0;
+        Scenario().stallAfterFrames = c.stallAfterFrames;
+        Scenario().stallMs = c.stallMs;
+        Scenario().pathFrames = c.pathFrames;
+        ApplyScenario();
+        LoadWithOption(true);
+        TksSim_ClearCallLog();
+        Host().PumpMessages(5000);
+        EXPECT_EQ(CountStartingWith("AutoReconnect: "), 0);
+        EXPECT_EQ(Calls("DiscoverCnx"), 0);
+        EXPECT_EQ(Calls("Disconnect"), 0);
+        Unload();
+    }
+}
+
+}  // namespace
