@@ -1,8 +1,9 @@
 // Measures the plug-in's data path under Wine, each figure next to a raw
 // overlapped read loop on the same pipe: the reader's capacity on a backlog,
-// its cost per frame, latency at the rates digitizer users run at, the load
-// and unload as the host feels them, and the reader at rest. Prints one
-// table; --csv FILE keeps every sample.
+// its cost per frame, the highest rate it keeps up with, latency at the
+// rates digitizer users run at, the load, unload and reconnect as the host
+// feels them, and the reader at rest. Prints one table; --csv FILE keeps
+// every sample.
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,16 +19,23 @@
 #include "IdleBench.h"
 #include "LatencyBench.h"
 #include "LifecycleBench.h"
+#include "ReconnectBench.h"
 #include "Samples.h"
+#include "StreamCallsBench.h"
+#include "TopRateBench.h"
+#include "Verdict.h"
 
 namespace {
 
 struct Options {
     const char* csv = nullptr;
-    int pairs = 11;
+    int pairs = 21;
     int drainFrames = 5000;
     int cycles = 20;
+    int topRuns = 5;
+    TopRateSearch top;
     bool drainOnly = false;
+    bool topOnly = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -44,10 +52,17 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.drainOnly = true;
         else if (strcmp(argv[i], "--cycles") == 0 && hasValue)
             o.cycles = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--top-runs") == 0 && hasValue)
+            o.topRuns = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--top-seconds") == 0 && hasValue)
+            o.top.seconds = atof(argv[++i]);
+        else if (strcmp(argv[i], "--top-only") == 0)
+            o.topOnly = true;
         else
             return false;
     }
-    return o.pairs > 0 && o.drainFrames > 0 && o.cycles > 0;
+    return o.pairs > 0 && o.drainFrames > 0 && o.cycles > 0 && o.topRuns > 0 && o.top.seconds > 0 &&
+           o.top.seconds <= 60 && !(o.drainOnly && o.topOnly);
 }
 
 void PrintHeader()
@@ -129,7 +144,16 @@ void AddPair(Pairs& pairs, double plugIn, double raw)
 std::string RatioSpread(const Pairs& pairs)
 {
     const Spread s = SpreadOf(pairs.ratio);
-    return Text("ratio min %.2f, max %.2f over %u pairs", s.min, s.max, static_cast<unsigned>(s.count));
+    return Text("ratio IQR %.2f..%.2f, min %.2f, max %.2f over %u pairs", s.q1, s.q3, s.min, s.max,
+                static_cast<unsigned>(s.count));
+}
+
+// The spread of a figure without a raw counterpart.
+std::string SpreadText(const Spread& s, const char* format, const char* unit)
+{
+    const std::string f = std::string("IQR ") + format + ".." + format + ", min " + format + ", max " + format +
+                          " over %u " + unit;
+    return Text(f.c_str(), s.q1, s.q3, s.min, s.max, static_cast<unsigned>(s.count));
 }
 
 // The best of each reader: what it does when the shared machine leaves it
@@ -250,9 +274,69 @@ void PrintLatency(const char* label, const LatencyRounds& l, const std::vector<d
              l.p99.ratio.size() > 1 ? RatioSpread(l.p99) : Text("max %.3f / %.3f", p.max, r.max));
 }
 
-const char* Verdict(bool met)
+// Top rate: a search for each reader in turn, run after run, so that a
+// slow spell of the shared machine falls on both.
+struct TopRounds {
+    Pairs rate;
+    std::vector<double> plugInSet, rawSet, skipped;
+    int plugInAtEdge = 0, rawAtEdge = 0;
+    StreamCalls plugInCalls, rawCalls;
+    double callsRate = 0;
+};
+
+bool RunTopRate(const Options& options, SampleLog& log, TopRounds& t)
 {
-    return met ? "met" : "MISSED";
+    for (int run = 0; run < options.topRuns; ++run) {
+        const TopRateFigures p = TopRatePlugIn(options.top);
+        const TopRateFigures r = TopRateRaw(options.top);
+        if (!p.ok || !r.ok)
+            return false;
+        AddPair(t.rate, p.framesPerSecond, r.framesPerSecond);
+        t.plugInSet.push_back(p.setFramesPerSecond);
+        t.rawSet.push_back(r.setFramesPerSecond);
+        t.skipped.push_back(p.skippedShare);
+        t.skipped.push_back(r.skippedShare);
+        t.plugInAtEdge += p.atCeiling || p.atFloor;
+        t.rawAtEdge += r.atCeiling || r.atFloor;
+        log.Add("top_frames_per_s", "plug-in", run, 0, p.framesPerSecond);
+        log.Add("top_frames_per_s", "raw", run, 0, r.framesPerSecond);
+    }
+    // Calls per frame on a live stream at a rate both readers hold.
+    t.callsRate = 2000;
+    t.plugInCalls = CountedStreamPlugIn(t.callsRate, options.top.seconds);
+    t.rawCalls = CountedStreamRaw(t.callsRate, options.top.seconds);
+    return t.plugInCalls.ok && t.rawCalls.ok;
+}
+
+void PrintTopRate(const TopRounds& t, const TopRateSearch& search)
+{
+    const Spread p = SpreadOf(t.rate.plugIn), r = SpreadOf(t.rate.raw), ratio = SpreadOf(t.rate.ratio);
+    printf("%-46s %10.0f %10.0f %7.2f  %s\n", "highest rate with no pipe-full frame, frames/s", p.median, r.median,
+           ratio.median,
+           (RatioSpread(t.rate) +
+            Text("; plug-in %.0f..%.0f, raw %.0f..%.0f; %.1f s streams", p.min, p.max, r.min, r.max, search.seconds))
+               .c_str());
+    PrintRow("  set rate of those streams, frames/s (median)", SpreadOf(t.plugInSet).median, SpreadOf(t.rawSet).median,
+             "%.0f", Text("the tracker skipped %.0f%% of their frames (median)", SpreadOf(t.skipped).median * 100));
+    if (t.plugInAtEdge || t.rawAtEdge)
+        printf("%-46s %10d %10d\n", "  searches that never left their range", t.plugInAtEdge, t.rawAtEdge);
+    PrintRow(Text("system calls per frame, stream at %.0f/s", t.callsRate).c_str(),
+             static_cast<double>(t.plugInCalls.systemCalls) / t.plugInCalls.frames,
+             static_cast<double>(t.rawCalls.systemCalls) / t.rawCalls.frames, "%.2f",
+             Text("one counted stream each, %ld / %ld frames", t.plugInCalls.frames, t.rawCalls.frames));
+}
+
+void PrintTopRateCalls(const TopRounds& t)
+{
+    printf("\nSystem calls per frame on the reader thread, live stream at %.0f frames/s:\n", t.callsRate);
+    PrintCallsPerFrame("plug-in", t.plugInCalls.callsByName, t.plugInCalls.frames);
+    PrintCallsPerFrame("raw", t.rawCalls.callsByName, t.rawCalls.frames);
+}
+
+void PrintRatioTarget(const char* target, const Spread& ratios, Goal goal, double bound)
+{
+    printf("  %-50s median %.2f, IQR %.2f..%.2f over %u  %s\n", target, ratios.median, ratios.q1, ratios.q3,
+           static_cast<unsigned>(ratios.count), RatioVerdict(ratios, goal, bound));
 }
 
 }  // namespace
@@ -261,7 +345,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        fprintf(stderr, "usage: DigitizerBench [--csv FILE] [--pairs N] [--drain-frames N] [--cycles N] [--drain-only]\n");
+        fprintf(stderr, "usage: DigitizerBench [--csv FILE] [--pairs N] [--drain-frames N] [--cycles N]\n"
+                        "                      [--top-runs N] [--top-seconds S] [--drain-only | --top-only]\n");
         return 2;
     }
     SampleLog log;
@@ -275,6 +360,21 @@ int main(int argc, char** argv)
     printf("Vantorel digitizer data path under Wine, %s\n", date);
     fflush(stdout);
 
+    const Goal capacityGoal = Goal::AtLeast;
+    const double capacityBound = 0.95;
+    if (options.topOnly) {
+        TopRounds top;
+        if (!RunTopRate(options, log, top))
+            return 1;
+        printf("\n");
+        PrintHeader();
+        PrintTopRate(top, options.top);
+        PrintTopRateCalls(top);
+        printf("\nTargets:\n");
+        PrintRatioTarget("top rate plug-in / raw >= 0.95:", SpreadOf(top.rate.ratio), capacityGoal, capacityBound);
+        return 0;
+    }
+
     DrainRounds drain;
     if (!RunDrain(options, log, drain))
         return 1;
@@ -283,8 +383,15 @@ int main(int argc, char** argv)
         PrintHeader();
         PrintDrain(drain);
         PrintDrainCalls(drain);
+        printf("\nTargets:\n");
+        PrintRatioTarget("drain rate plug-in / raw >= 0.95:", SpreadOf(drain.rate.ratio), capacityGoal,
+                         capacityBound);
         return 0;
     }
+
+    TopRounds top;
+    if (!RunTopRate(options, log, top))
+        return 1;
 
     LatencyRounds at120, at240, at1000, blocked;
     if (!RunLatency(120, 1200, 1, false, true, log, "latency_ms_120", at120) ||
@@ -298,6 +405,11 @@ int main(int argc, char** argv)
         return 1;
     log.AddAll("load_to_first_ray_ms", "plug-in", 0, life.loadToFirstRayMs);
     log.AddAll("unload_to_freed_ms", "plug-in", 0, life.unloadToFreedMs);
+    const ReconnectFigures reconnect = ReconnectCycles(options.cycles, 240);
+    if (!reconnect.ok)
+        return 1;
+    log.AddAll("reconnect_ms", "plug-in", 0, reconnect.commandMs);
+    log.AddAll("reconnect_return_to_ray_ms", "plug-in", 0, reconnect.returnToFirstRayMs);
     const IdleFigures idle = IdleReader(5.0);
     if (!idle.ok)
         return 1;
@@ -305,6 +417,7 @@ int main(int argc, char** argv)
     printf("(2 cores shared with other builds: figures move from run to run)\n\n");
     PrintHeader();
     PrintDrain(drain);
+    PrintTopRate(top, options.top);
     PrintLatency("120/s", at120, at120.raw);
     PrintLatency("240/s", at240, at240.raw);
     PrintLatency("1000/s", at1000, at1000.raw);
@@ -312,34 +425,38 @@ int main(int argc, char** argv)
     PrintRow("reader CPU at 240 frames/s, ms per second", at240.plugInCpuMsPerSecond, at240.rawCpuMsPerSecond,
              "%.2f", "last round");
     const Spread load = SpreadOf(life.loadToFirstRayMs), freed = SpreadOf(life.unloadToFreedMs);
-    PrintRow("load call to first ray, ms (median)", load.median, -1, "%.1f",
-             Text("max %.1f, min %.1f over %u cycles", load.max, load.min, static_cast<unsigned>(load.count)));
-    // A reader that saw its read fail before the stop cleared its flag reads
-    // again and waits out the whole 500 ms: the unloads fall in two groups.
-    const long waitedOut = std::count_if(life.unloadToFreedMs.begin(), life.unloadToFreedMs.end(),
-                                         [](double ms) { return ms > 250; });
+    const Spread command = SpreadOf(reconnect.commandMs), nextRay = SpreadOf(reconnect.returnToFirstRayMs);
+    PrintRow("load call to first ray, ms (median)", load.median, -1, "%.1f", SpreadText(load, "%.1f", "cycles"));
     PrintRow("unload call to library freed, ms (median)", freed.median, -1, "%.1f",
-             Text("max %.1f; %ld of %u waited out a 500 ms read", freed.max, waitedOut,
-                  static_cast<unsigned>(freed.count)));
+             SpreadText(freed, "%.1f", "cycles"));
+    PrintRow("reconnect, call to return, ms (median)", command.median, -1, "%.1f",
+             SpreadText(command, "%.1f", "reconnects") + Text("; %u dialogs", static_cast<unsigned>(reconnect.dialogs)));
+    PrintRow("  its return to the next ray, ms (median)", nextRay.median, -1, "%.1f",
+             Text("max %.1f; stream at 240 frames/s", nextRay.max));
     PrintRow("idle reader wake-ups per second", idle.wakeUpsPerSecond, -1, "%.2f",
              Text("over %.1f s, stream stopped", idle.seconds));
     PrintRow("idle reader CPU, ms per second", idle.cpuMsPerSecond, -1, "%.1f",
              Text("clock step %.1f ms/s; %ld heap allocations", 10.0 / idle.seconds, idle.heapAllocations));
 
     PrintDrainCalls(drain);
+    PrintTopRateCalls(top);
     printf("Idle reader calls per wake-up (%ld calls over %.1f s):\n", Sum(idle.callsByName), idle.seconds);
     PrintCallsPerFrame("plug-in", idle.callsByName, static_cast<long>(idle.wakeUpsPerSecond * idle.seconds + 0.5));
 
-    const double p99Ratio = SpreadOf(at240.p99.ratio).median;
-    const double drainRatio = SpreadOf(drain.rate.ratio).median;
-    printf("\nTargets:\n");
-    printf("  drain rate plug-in / raw, median ratio >= 0.95:  %.2f  %s\n", drainRatio, Verdict(drainRatio >= 0.95));
-    printf("  latency p99 at 240 frames/s <= 1.1 x raw:        %.2f  %s (median of the per-round ratios)\n",
-           p99Ratio, Verdict(p99Ratio <= 1.1));
-    printf("  unload to library freed, maximum <= 600 ms:      %.1f ms  %s\n", freed.max, Verdict(freed.max <= 600));
-    printf("  idle wake-ups <= 2 per second:                   %.2f  %s\n", idle.wakeUpsPerSecond,
-           Verdict(idle.wakeUpsPerSecond <= 2.05));
-    printf("  heap allocations per frame = 0:                  %ld  %s\n", drain.heap, Verdict(drain.heap == 0));
-    printf("  load to first ray (stated, no target):           median %.1f ms, max %.1f ms\n", load.median, load.max);
+    printf("\nTargets (a ratio is met or missed only when its IQR lies on one side of the bound):\n");
+    PrintRatioTarget("drain rate plug-in / raw >= 0.95:", SpreadOf(drain.rate.ratio), capacityGoal, capacityBound);
+    PrintRatioTarget("top rate plug-in / raw >= 0.95:", SpreadOf(top.rate.ratio), capacityGoal, capacityBound);
+    PrintRatioTarget("latency p99 at 240 frames/s <= 1.1 x raw:", SpreadOf(at240.p99.ratio), Goal::AtMost, 1.1);
+    printf("  %-50s %.1f ms  %s\n", "unload to library freed, median <= 20 ms:", freed.median,
+           Verdict(freed.median, Goal::AtMost, 20));
+    printf("  %-50s %.1f ms  %s\n", "unload to library freed, maximum <= 600 ms:", freed.max,
+           Verdict(freed.max, Goal::AtMost, 600));
+    printf("  %-50s %.1f ms  %s\n", "reconnect, call to return, median <= 20 ms:", command.median,
+           Verdict(command.median, Goal::AtMost, 20));
+    printf("  %-50s %.2f  %s\n", "idle wake-ups <= 2 per second:", idle.wakeUpsPerSecond,
+           Verdict(idle.wakeUpsPerSecond, Goal::AtMost, 2.05));
+    printf("  %-50s %ld  %s\n", "heap allocations per frame = 0:", drain.heap,
+           Verdict(static_cast<double>(drain.heap), Goal::AtMost, 0));
+    printf("  %-50s median %.1f ms, max %.1f ms\n", "load to first ray (stated, no target):", load.median, load.max);
     return 0;
 }

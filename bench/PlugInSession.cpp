@@ -54,11 +54,26 @@ void PlugInSession::Unload()
     m_readerId = 0;
 }
 
+bool PlugInSession::RunCommand(const wchar_t* name, int& result)
+{
+    return m_app->RunCommand(name, result);
+}
+
+size_t PlugInSession::DialogsShown() const
+{
+    return m_app->Dialogs().Dialogs().size();
+}
+
 void PlugInSession::CountReaderCalls()
 {
     for (const wchar_t* name : kReaderModules)
         SyscallCounter::Hook(GetModuleHandleW(name), kOurLibraries);
     SyscallCounter::Watch(m_readerId);
+}
+
+void PlugInSession::PumpMessages(DWORD milliseconds)
+{
+    m_app->PumpMessages(milliseconds);
 }
 
 bool PlugInSession::WaitFirstRay(DWORD timeoutMs)

@@ -25,7 +25,14 @@ public:
     bool Create(size_t rayCapacity, std::wstring& error);
     bool Load(std::wstring& error);
     void Unload();
+    // Runs a command of the loaded plug-in as the host does when the user
+    // types its name; false when there is no such command.
+    bool RunCommand(const wchar_t* name, int& result);
+    // Dialogs and message boxes the plug-in has shown since the host was made.
+    size_t DialogsShown() const;
 
+    // Pumps the host's messages for a while, as a host at rest does.
+    void PumpMessages(DWORD milliseconds);
     // Pumps the host's messages until the first ray, then opens the thread
     // that delivered it (the reader).
     bool WaitFirstRay(DWORD timeoutMs);

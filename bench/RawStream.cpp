@@ -24,13 +24,18 @@ bool RawStream::Start(size_t frames, bool readerSuspended)
     return true;
 }
 
+void RawStream::StopDevice()
+{
+    if (!m_streaming)
+        return;
+    m_device.StopContPno();
+    m_device.Disconnect();
+    m_streaming = false;
+}
+
 const std::vector<RawRead>& RawStream::Finish()
 {
     const std::vector<RawRead>& reads = m_reader.Finish();
-    if (m_streaming) {
-        m_device.StopContPno();
-        m_device.Disconnect();
-        m_streaming = false;
-    }
+    StopDevice();
     return reads;
 }

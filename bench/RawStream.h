@@ -19,6 +19,9 @@ public:
     // ends; a suspended reader leaves them in the pipe until it is resumed.
     bool Start(size_t frames, bool readerSuspended);
     RawPipeReader& Reader() { return m_reader; }
+    // Stops the stream and lets go of the device, which closes the pipe: the
+    // reader's next read fails and it ends.
+    void StopDevice();
     // Waits for the reader to end and stops the device.
     const std::vector<RawRead>& Finish();
 

@@ -9,6 +9,8 @@ Spread SpreadOf(const std::vector<double>& samples)
     if (samples.empty())
         return s;
     s.median = Percentile(samples, 50);
+    s.q1 = Percentile(samples, 25);
+    s.q3 = Percentile(samples, 75);
     s.p99 = Percentile(samples, 99);
     s.min = *std::min_element(samples.begin(), samples.end());
     s.max = *std::max_element(samples.begin(), samples.end());

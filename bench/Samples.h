@@ -11,6 +11,8 @@
 
 struct Spread {
     double median = 0;
+    double q1 = 0;  // 25th percentile: with q3, the interquartile range
+    double q3 = 0;  // 75th percentile
     double p99 = 0;
     double min = 0;
     double max = 0;

@@ -1,8 +1,8 @@
 # Draws the benchmark's samples: gnuplot -e "csv='FILE'; png='FILE'" bench-plot.gp
 set datafile separator ","
-set terminal pngcairo size 1100,460 font "DejaVu Sans,10"
+set terminal pngcairo size 1500,460 font "DejaVu Sans,10"
 set output png
-set multiplot layout 1,2
+set multiplot layout 1,3
 
 # Latency against its percentile, on a scale that spreads out the tail:
 # x = -log10(1 - p), so 90, 99 and 99.9 per cent are evenly spaced.
@@ -34,5 +34,12 @@ set key top right
 set yrange [0:*]
 plot rows("drain_frames_per_s", "plug-in") using ($3+1):5 with linespoints lw 2 pt 7 title "plug-in", \
      rows("drain_frames_per_s", "raw") using ($3+1):5 with linespoints lw 2 pt 5 title "raw"
+
+set title "Highest rate with no pipe-full frame, search by search"
+set xlabel "search, in the order run"
+set ylabel "frames/s offered"
+set xtics 1
+plot rows("top_frames_per_s", "plug-in") using ($3+1):5 with linespoints lw 2 pt 7 title "plug-in", \
+     rows("top_frames_per_s", "raw") using ($3+1):5 with linespoints lw 2 pt 5 title "raw"
 
 unset multiplot
