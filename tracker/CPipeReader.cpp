@@ -77,33 +77,41 @@ void TraceDropped(DWORD dropped)
                              static_cast<int>(dropped));
 }
 
-// How many of the bytes ahead in the pipe are known to be whole frames. A
-// read that finds the pipe empty gets exactly one write, so it cannot straddle
-// two; a read from a backlog can, when a torn frame lies in it. So before
-// reading from a backlog the reader looks at its size: a whole number of
-// frames is safe to read frame by frame, anything else holds a tear and is
-// dropped. One look covers the whole backlog, not every frame.
-class CFrameBoundary {
+// Frames are taken out of the pipe up to this many at a time. A read that
+// finds the pipe empty gets exactly one write, so it cannot straddle two; a
+// read from a backlog takes what waits, up to the buffer. The bytes of a read
+// that does not fill the buffer are whole writes, so a count that is not a
+// whole number of frames shows a tear, and they are dropped together with
+// whatever waits behind them. A read that fills the buffer may have cut a
+// backlog short: one look at what is left (PeekNamedPipe) says whether the
+// backlog as a whole is whole frames, and covers it to its end. So the pipe
+// is looked at only in a backlog longer than the buffer, never frame by frame.
+const DWORD kReadFrames = 64;
+
+class CBacklog {
 public:
-    // False when a tear was found: the caller drops what waits and reads again.
-    bool BeforeRead(DWORD frameSize)
+    // After a read of count bytes that filled a buffer of capacity: false
+    // when the backlog it came from holds a tear.
+    bool IsWhole(DWORD count, DWORD capacity, DWORD frameSize)
     {
-        if (m_wholeBytes >= frameSize)
+        if (count % frameSize != 0) {
+            m_wholeBytes = 0;
+            return false;
+        }
+        if (count < capacity || m_wholeBytes >= count) {
+            m_wholeBytes = m_wholeBytes > count ? m_wholeBytes - count : 0;
             return true;
+        }
         m_wholeBytes = BytesWaiting();
         if (m_wholeBytes % frameSize == 0)
             return true;
         m_wholeBytes = 0;
         return false;
     }
-    void AfterWholeFrame(DWORD frameSize)
-    {
-        m_wholeBytes = m_wholeBytes > frameSize ? m_wholeBytes - frameSize : 0;
-    }
     void Forget() { m_wholeBytes = 0; }
 
 private:
-    DWORD m_wholeBytes = 0;
+    DWORD m_wholeBytes = 0;  // bytes ahead known to be whole frames
 };
 
 LONGLONG CounterNow()
@@ -185,62 +193,72 @@ DWORD CPipeReader::DropWaitingBytes()
 void CPipeReader::ReadFrames()
 {
     IPipeReaderOwner& owner = *m_owner;
-    MotionFrame frame;
-    CFrameBoundary boundary;
+    MotionFrame frames[kReadFrames];
+    CBacklog backlog;
     // Each stream is measured and smoothed afresh.
     FramePeriod period(CounterFrequency());
     CStreamSmoothing smoothing;
     int withoutPosition = 0;  // the current run of such frames
+    // The size is fixed before the reader is let go; frames of any other
+    // size than the record's could not be taken apart.
+    const LONG expected = owner.FrameSize();
+    const DWORD frameBytes = static_cast<DWORD>(expected);
+    if (frameBytes != sizeof(MotionFrame)) {
+        g_readerTraces.Write("PipeThreadProc: frames of %d bytes cannot be read\r\n",
+                             static_cast<int>(expected));
+        owner.OnReaderLeftLoop();
+        return;
+    }
     while (owner.KeepReading()) {
-        const LONG expected = owner.FrameSize();
-        if (!boundary.BeforeRead(static_cast<DWORD>(expected))) {
-            TraceDropped(DropWaitingBytes());
-            continue;
-        }
-        DWORD count = static_cast<DWORD>(expected);
-        if (!ReadPipe(count, &frame)) {
+        DWORD count = sizeof(frames);
+        if (!ReadPipe(count, frames)) {
             g_readerTraces.Write("PipeThreadProc: ReadPipe Failed\r\n");
             continue;
         }
-        if (count != static_cast<DWORD>(expected)) {
+        if (count < frameBytes) {
             g_readerTraces.Write("PipeThreadProc: %d bytes read, %d bytes expected\r\n",
                                  static_cast<int>(count), static_cast<int>(expected));
-            boundary.Forget();
+            backlog.Forget();
             TraceDropped(DropWaitingBytes());
             continue;
         }
-        boundary.AfterWholeFrame(count);
+        if (!backlog.IsWhole(count, sizeof(frames), frameBytes)) {
+            TraceDropped(count + DropWaitingBytes());
+            continue;
+        }
         m_lastFrameTick = GetTickCount();
-        period.Arrived(CounterNow());
-        if (!owner.IsDigitizerEnabled())
-            continue;
+        for (DWORD i = 0; i < count / frameBytes; ++i) {
+            const MotionFrame& frame = frames[i];
+            period.Arrived(CounterNow());
+            if (!owner.IsDigitizerEnabled())
+                continue;
 
-        // Checked before the smoothing, whose state one such value would
-        // spoil for good.
-        if (!HasFinitePosition(frame)) {
-            ++withoutPosition;
-            ++m_framesWithoutPosition;
-            continue;
-        }
-        TraceWithoutPosition(withoutPosition);
-        withoutPosition = 0;
+            // Checked before the smoothing, whose state one such value would
+            // spoil for good.
+            if (!HasFinitePosition(frame)) {
+                ++withoutPosition;
+                ++m_framesWithoutPosition;
+                continue;
+            }
+            TraceWithoutPosition(withoutPosition);
+            withoutPosition = 0;
 
-        ON_3dRay ray;
-        const unsigned int flags = MotionFrameToRay(frame, ray);
-        smoothing.Apply(owner, ray, period.Seconds());
-        if (flags) {
-            g_readerTraces.Write("pPos: %x, pSty: %x, pOri: %x\r\n",
-                                 static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.pos)),
-                                 static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&frame.sty)),
-                                 static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.ori)));
-            const unsigned last =
-                g_readerTraces.Write("Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n",
-                                     frame.pos[0], frame.pos[1], frame.pos[2], 1, frame.ori[0],
-                                     frame.ori[1], frame.ori[2]);
-            g_readerTraces.WaitWritten(last, kTraceWaitMs);
+            ON_3dRay ray;
+            const unsigned int flags = MotionFrameToRay(frame, ray);
+            smoothing.Apply(owner, ray, period.Seconds());
+            if (flags) {
+                g_readerTraces.Write("pPos: %x, pSty: %x, pOri: %x\r\n",
+                                     static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.pos)),
+                                     static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&frame.sty)),
+                                     static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.ori)));
+                const unsigned last = g_readerTraces.Write(
+                    "Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n", frame.pos[0],
+                    frame.pos[1], frame.pos[2], 1, frame.ori[0], frame.ori[1], frame.ori[2]);
+                g_readerTraces.WaitWritten(last, kTraceWaitMs);
+            }
+            owner.SendFrameRay(ray, flags);
+            owner.CountFrame();
         }
-        owner.SendFrameRay(ray, flags);
-        owner.CountFrame();
     }
     TraceWithoutPosition(withoutPosition);
     owner.OnReaderLeftLoop();
