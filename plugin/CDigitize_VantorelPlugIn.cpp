@@ -1,5 +1,6 @@
 #include "CDigitize_VantorelPlugIn.h"
 
+#include "ConfigureTracker.h"
 #include "HelpFile.h"
 #include "CPipeReader.h"
 #include "QxDebug.h"
@@ -118,6 +119,15 @@ CDigitize_VantorelPlugIn::StartResult CDigitize_VantorelPlugIn::StartStream(bool
         return noReader;
     }
     return streamStarted;
+}
+
+bool CDigitize_VantorelPlugIn::ConfigureTracker(bool applyHemisphere)
+{
+    if (!m_pTracker)
+        return false;
+    return ConfigureTrackerStream(*m_pTracker, applyHemisphere,
+                                  {m_nFrameSize, m_pszWhoAmI, m_fHemisphere, m_nFrameDivisor,
+                                   m_nFrameCounter});
 }
 
 bool CDigitize_VantorelPlugIn::CreatePipeThread()

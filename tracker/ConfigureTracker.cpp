@@ -1,14 +1,12 @@
-#include "CDigitize_VantorelPlugIn.h"
+#include "ConfigureTracker.h"
+
 #include "FrameFactor.h"
 #include "MotionFrame.h"
 #include "QxDebug.h"
 
-bool CDigitize_VantorelPlugIn::ConfigureTracker(bool applyHemisphere)
+bool ConfigureTrackerStream(CTKSdev& tracker, bool applyHemisphere,
+                            const TrackerConfigurationFields& fields)
 {
-    if (!m_pTracker)
-        return false;
-    CTKSdev& tracker = *m_pTracker;
-
     // The order of the list is the order of the items in every frame.
     CTKSmdat list;
     list.Empty();
@@ -16,13 +14,13 @@ bool CDigitize_VantorelPlugIn::ConfigureTracker(bool applyHemisphere)
     list.Append(TKS_MD_STYLUS);
     list.Append(TKS_MD_ORIENTATION);
 
-    m_nFrameSize = sizeof(MotionFrame);
+    fields.frameSize = sizeof(MotionFrame);
 
     const eQxTrackerType type = tracker.TrackerType();
     eQxFrameRate rate = QX_FRAMERATE_DEFAULT;
     if (!tracker.GetFrameRate(rate))
         return false;
-    if (!tracker.WhoAmI(m_pszWhoAmI))
+    if (!tracker.WhoAmI(fields.whoAmI))
         return false;
 
     // A stored hemisphere that the tracker refuses must not fail the load:
@@ -30,14 +28,14 @@ bool CDigitize_VantorelPlugIn::ConfigureTracker(bool applyHemisphere)
     // tracker's own is taken instead, as with an empty profile, and the next
     // profile save stores that one.
     bool adoptTrackers = !applyHemisphere;
-    if (applyHemisphere && !tracker.SetSHemisphere(1, m_fHemisphere)) {
+    if (applyHemisphere && !tracker.SetSHemisphere(1, fields.hemisphere)) {
         QxDebug::QXDOUT0("ConfigureTracker: stored hemisphere %f %f %f refused (%ls); "
                          "the tracker's own is used\r\n",
-                         m_fHemisphere[0], m_fHemisphere[1], m_fHemisphere[2],
+                         fields.hemisphere[0], fields.hemisphere[1], fields.hemisphere[2],
                          tracker.GetLastResultStr());
         adoptTrackers = true;
     }
-    if (adoptTrackers && !tracker.GetSHemisphere(1, m_fHemisphere))
+    if (adoptTrackers && !tracker.GetSHemisphere(1, fields.hemisphere))
         return false;
 
     if (!tracker.SetStationMap(1))
@@ -53,7 +51,7 @@ bool CDigitize_VantorelPlugIn::ConfigureTracker(bool applyHemisphere)
     if (!tracker.StartContPno(nullptr))
         return false;
 
-    m_nFrameDivisor = FrameFactor(rate, type);
-    m_nFrameCounter = 0;
+    fields.frameDivisor = FrameFactor(rate, type);
+    fields.frameCounter = 0;
     return true;
 }
