@@ -74,10 +74,12 @@ build_all() {
     cmake --build "$BUILD" -j "$(nproc)" -- --no-print-directory >/dev/null
 }
 
-# The prefix is made once per build folder and Windows (see use_windows);
-# Wine's null display driver lets dialogs run without an X server.
+# The prefix is made once per build folder and Windows (see use_windows), and
+# again when it is of the other kind: one made without WINEARCH is 64-bit
+# wherever wine64 is installed. Wine's null display driver lets dialogs run
+# without an X server.
 prepare_prefix() {
-    if [ ! -f "$WINEPREFIX/.vantorel-ready" ]; then
+    if [ ! -f "$WINEPREFIX/.vantorel-ready" ] || ! grep -qx "#arch=$WINEARCH" "$WINEPREFIX/system.reg"; then
         log "creating Wine prefix $WINEPREFIX ($WINEARCH)"
         rm -rf "$WINEPREFIX"
         new_prefix
