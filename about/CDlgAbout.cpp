@@ -87,7 +87,7 @@ void CDlgAbout::FillVersionTexts()
 
 void CDlgAbout::FillDriverReport()
 {
-    m_strDriverInfo = ::BuildDriverReport(DriverDirectory());
+    m_strDriverInfo = ::BuildDriverReport(DriverDirectories());
 }
 
 void CDlgAbout::ReadLibraryVersions()

@@ -3,14 +3,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The seven files, in the order in which the report lists them.
 extern const wchar_t* const g_pszDriverFiles[7];
 
-// "<system directory>\drivers\", the folder the tracker's files install to.
-std::wstring DriverDirectory();
+// The folders the tracker's files install to, each ending with a separator,
+// in the order in which they are searched. On 32-bit Windows the one
+// "<system directory>\drivers\". On 64-bit Windows, where this 32-bit module
+// runs under WoW64 and sees system32 redirected to the 32-bit system folder,
+// the native drivers folder (by its "Sysnative" name) and then the 32-bit
+// one, where a 32-bit installer's copies land.
+std::vector<std::wstring> DriverDirectories();
 
 // "name:\tproduct version (three numbers)\tlast-write time\r\n" for each file
-// of the table found in directory (which ends with a separator); the empty
-// text when none qualifies.
-std::wstring BuildDriverReport(const std::wstring& directory);
+// of the table that qualifies in the first of directories that holds it; the
+// empty text when none qualifies.
+std::wstring BuildDriverReport(const std::vector<std::wstring>& directories);

@@ -5,11 +5,30 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${BUILD:-$ROOT/build}
 OUT=$BUILD/out
-export WINEPREFIX=$BUILD/wineprefix
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 log() { printf '== %s\n' "$*" >&2; }
+
+# use_windows win32|win64: the Windows that the following steps run in, each
+# with a prefix of its own in the build folder: build/wineprefix for 32-bit
+# Windows, build/wineprefix64 for 64-bit Windows, where the 32-bit host and
+# plug-in run under WoW64. WINDOWS_SUFFIX ("" or "64") names other folders of
+# one Windows in the build folder the same way. WINEARCH is exported, so a
+# prefix that Wine makes is of that kind and programs run in the right one.
+use_windows() {
+    case $1 in
+    win32) WINDOWS_SUFFIX= ;;
+    win64) WINDOWS_SUFFIX=64 ;;
+    *)
+        echo "no Windows $1: win32 or win64" >&2
+        return 1
+        ;;
+    esac
+    export WINEARCH=$1 WINEPREFIX=$BUILD/wineprefix$WINDOWS_SUFFIX
+}
+# 32-bit Windows unless WINEARCH says otherwise (WINEARCH=win64 scripts/demo).
+use_windows "${WINEARCH:-win32}"
 
 source "$ROOT/scripts/tracker-layout.sh"
 
@@ -19,6 +38,8 @@ install_missing() {
     command -v cmake >/dev/null || need+=(cmake)
     command -v wine >/dev/null || need+=(wine)
     dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
+    # 64-bit Windows; its loader is not on PATH, so ask the package manager.
+    dpkg -s wine64 >/dev/null 2>&1 || need+=(wine64)
     command -v xvfb-run >/dev/null || need+=(xvfb)
     command -v chmcmd >/dev/null || need+=(fp-utils)
     [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
@@ -53,19 +74,33 @@ build_all() {
     cmake --build "$BUILD" -j "$(nproc)" -- --no-print-directory >/dev/null
 }
 
-# The prefix is made once per build folder; Wine's null display driver lets
-# dialogs run without an X server.
+# The prefix is made once per build folder and Windows (see use_windows), and
+# again when it is of the other kind: one made without WINEARCH is 64-bit
+# wherever wine64 is installed. Wine's null display driver lets dialogs run
+# without an X server.
 prepare_prefix() {
-    if [ ! -f "$WINEPREFIX/.vantorel-ready" ]; then
-        log "creating Wine prefix $WINEPREFIX"
+    if [ ! -f "$WINEPREFIX/.vantorel-ready" ] || ! grep -qx "#arch=$WINEARCH" "$WINEPREFIX/system.reg"; then
+        log "creating Wine prefix $WINEPREFIX ($WINEARCH)"
         rm -rf "$WINEPREFIX"
-        wineboot -i >/dev/null 2>&1 || true
-        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+        new_prefix
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         wineserver -w
         touch "$WINEPREFIX/.vantorel-ready"
     fi
     install_tracker_layout
+}
+
+# A fresh prefix at WINEPREFIX of the kind WINEARCH names, on the null display
+# driver.
+new_prefix() {
+    wineboot -i >/dev/null 2>&1 || true
+    [ -d "$WINEPREFIX/drive_c/windows" ] || { echo "Wine made no prefix in $WINEPREFIX" >&2; return 1; }
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+}
+
+# True when the prefix is a 64-bit Windows.
+prefix_is_64_bit() {
+    [ -d "$WINEPREFIX/drive_c/windows/syswow64" ]
 }
 
 # A persistent wineserver with its helpers started detached keeps ctest from

@@ -84,16 +84,19 @@ void LookAtOpenBox(HWND dialog, void* context)
 }
 
 // The report that the installed package should give, from the files in the
-// prefix's drivers folder.
+// system's drivers folder, the native one on 64-bit Windows.
 std::wstring ExpectedDriverReport()
 {
-    wchar_t system[MAX_PATH];
-    const std::wstring folder =
-        std::wstring(system, GetSystemDirectoryW(system, MAX_PATH)) + L"\\drivers\\";
+    const std::wstring folder = SystemDriversFolder();
     std::wstring report;
     for (const DriverFile& file : kDriverFiles) {
         FILETIME written;
-        if (!GetLastWriteTime(folder + file.name, written))
+        bool found;
+        {
+            CNativeFileSystem native;
+            found = GetLastWriteTime(folder + file.name, written);
+        }
+        if (!found)
             continue;
         report += std::wstring(file.name) + L":\t" + file.version + L"\t" +
                   ExpectedTimeText(written) + L"\r\n";
@@ -193,8 +196,10 @@ class CLayoutChange {
 public:
     ~CLayoutChange()
     {
-        if (!m_movedFrom.empty())
+        if (!m_movedFrom.empty()) {
+            CNativeFileSystem native;
             MoveFileExW(m_movedTo.c_str(), m_movedFrom.c_str(), MOVEFILE_REPLACE_EXISTING);
+        }
         if (m_pathSaved)
             RegSetKeyValueW(HKEY_LOCAL_MACHINE, kHostKey, L"Path", REG_SZ, m_path.c_str(),
                             static_cast<DWORD>((m_path.size() + 1) * sizeof(wchar_t)));
@@ -212,10 +217,12 @@ public:
                                static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))) ==
                ERROR_SUCCESS;
     }
-    bool MoveAway(const std::wstring& file)
+    // A file of the system's drivers folder, the native one on 64-bit Windows.
+    bool MoveAwayDriver(const wchar_t* name)
     {
-        m_movedFrom = file;
-        m_movedTo = file + L".away";
+        m_movedFrom = SystemDriversFolder() + name;
+        m_movedTo = m_movedFrom + L".away";
+        CNativeFileSystem native;
         return MoveFileExW(m_movedFrom.c_str(), m_movedTo.c_str(), MOVEFILE_REPLACE_EXISTING);
     }
 
@@ -234,12 +241,9 @@ TEST_F(AboutBox, SecondOpeningReadsTheLayoutAgain)
     EXPECT_NE(firstReport.find(L"ModelAUsbDrv.sys:"), std::wstring::npos);
 
     CScratchFolder empty;
-    wchar_t system[MAX_PATH];
-    const std::wstring driver =
-        std::wstring(system, GetSystemDirectoryW(system, MAX_PATH)) + L"\\drivers\\ModelAUsbDrv.sys";
     CLayoutChange change;
     ASSERT_TRUE(change.PointInstallDirectoryAt(empty.Path()));
-    ASSERT_TRUE(change.MoveAway(driver));
+    ASSERT_TRUE(change.MoveAwayDriver(L"ModelAUsbDrv.sys"));
 
     OpenAndClickThrough(nullptr);
     const struct {

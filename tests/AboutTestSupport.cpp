@@ -18,6 +18,19 @@ std::wstring ExeFolder()
     return ProgramFolder();
 }
 
+std::wstring SystemDriversFolder()
+{
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system, length) + L"\\drivers\\";
+}
+
+bool RunsUnderWow64()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
 CScratchFolder::CScratchFolder(const std::wstring& parent)
 {
     std::wstring base = parent;

@@ -31,6 +31,33 @@ private:
 };
 
 std::wstring ExeFolder();
+
+// "<system directory>\drivers\", the folder where the tracker's installer put
+// its package: on 64-bit Windows the native one, which this 32-bit process
+// reaches through it only inside a CNativeFileSystem scope.
+std::wstring SystemDriversFolder();
+
+// Turns the file system's redirection of system32 off for this thread while
+// it lasts, on 64-bit Windows; on 32-bit Windows there is none to turn off.
+// The tests' own way to the native system folder, apart from the report's.
+class CNativeFileSystem {
+public:
+    CNativeFileSystem() : m_off(Wow64DisableWow64FsRedirection(&m_previous) != FALSE) {}
+    ~CNativeFileSystem()
+    {
+        if (m_off)
+            Wow64RevertWow64FsRedirection(m_previous);
+    }
+
+private:
+    CNativeFileSystem(const CNativeFileSystem&) = delete;
+    CNativeFileSystem& operator=(const CNativeFileSystem&) = delete;
+    PVOID m_previous = nullptr;
+    bool m_off;
+};
+
+// True for this 32-bit process on 64-bit Windows.
+bool RunsUnderWow64();
 // UTC file time of a local calendar time.
 FILETIME LocalToFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second);
 bool SetLastWriteTime(const std::wstring& path, const FILETIME& time);

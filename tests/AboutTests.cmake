@@ -10,7 +10,8 @@ add_executable(about_units_test
 target_include_directories(about_units_test PRIVATE
     ${CMAKE_SOURCE_DIR}/platform/host/app/include ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
 target_link_libraries(about_units_test PRIVATE about_units plugin_resources gtest_main)
-add_dependencies(about_units_test driver_package TKSU ZeDezIRU fixture_no_version)
+add_dependencies(about_units_test driver_package TKSU ZeDezIRU fixture_no_version
+    fixture_version_10_20)
 set_source_files_properties(fixtures/about_units.rc PROPERTIES OBJECT_DEPENDS
     "${CMAKE_SOURCE_DIR}/res/About.rc;${CMAKE_SOURCE_DIR}/res/aboutres.h;${CMAKE_SOURCE_DIR}/res/banner.bmp;${CMAKE_CURRENT_SOURCE_DIR}/fixtures/palette8.bmp;${CMAKE_CURRENT_SOURCE_DIR}/fixtures/palette4.bmp")
 gtest_discover_tests(about_units_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST(DriverReport, ListsPresentVersionedFilesInTableOrder)
                 expected += std::wstring(file.name) + L":\t" + file.version +
                             L"\t03/07/06 09:05:30\r\n";
         }
-        EXPECT_EQ(BuildDriverReport(folder.Path()), expected);
+        EXPECT_EQ(BuildDriverReport({folder.Path()}), expected);
     }
 }
 
@@ -119,14 +120,135 @@ TEST(DriverReport, FileWithUnformattableTimeKeepsItsLine)
         CompareFileTime(&stored, &farFuture) != 0)
         GTEST_SKIP() << "the file system cannot hold a last-write time in the year 3001";
 
-    EXPECT_EQ(BuildDriverReport(folder.Path()), L"TrkUsbXp.sys:\t1.4.0\t\r\n");
+    EXPECT_EQ(BuildDriverReport({folder.Path()}), L"TrkUsbXp.sys:\t1.4.0\t\r\n");
 }
 
-TEST(DriverReport, DirectoryIsTheSystemsDriversFolder)
+// Two folders, as under WoW64 the native drivers folder and the 32-bit one:
+// the first folder that holds a file gives its line, and only that one.
+TEST(DriverReport, FirstFolderHoldingAFileGivesItsLine)
 {
-    wchar_t system[MAX_PATH];
-    UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    EXPECT_EQ(DriverDirectory(), std::wstring(system, length) + L"\\drivers\\");
+    enum Copy { None, Package, OtherVersion, NoVersion };
+    const auto source = [](Copy copy) {
+        return copy == Package        ? DriverPackage(L"TrkUsbXp.sys")
+               : copy == OtherVersion ? ExeFolder() + L"fixture_version_10_20.dll"
+                                      : ExeFolder() + L"fixture_no_version.dll";
+    };
+    const std::wstring package = L"TrkUsbXp.sys:\t1.4.0\t03/07/06 09:05:30\r\n";
+    const std::wstring other = L"TrkUsbXp.sys:\t11.21.301\t03/07/06 09:05:30\r\n";
+    const struct {
+        const char* what;
+        Copy first, second;
+        std::wstring report;
+    } cases[] = {
+        {"first only", Package, None, package},
+        {"second only", None, Package, package},
+        {"both, the first's version", Package, OtherVersion, package},
+        {"both, the first's other version", OtherVersion, Package, other},
+        {"the first without version resource", NoVersion, Package, L""},
+        {"the second without version resource", Package, NoVersion, package},
+        {"neither", None, None, L""},
+    };
+    const FILETIME written = LocalToFileTime(2006, 3, 7, 9, 5, 30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScratchFolder first, second;
+        const struct {
+            const CScratchFolder& folder;
+            Copy copy;
+        } places[] = {{first, c.first}, {second, c.second}};
+        for (const auto& place : places) {
+            if (place.copy == None)
+                continue;
+            ASSERT_TRUE(place.folder.Copy(source(place.copy), L"TrkUsbXp.sys"));
+            ASSERT_TRUE(SetLastWriteTime(place.folder.Path() + L"TrkUsbXp.sys", written));
+        }
+        EXPECT_EQ(BuildDriverReport({first.Path(), second.Path()}), c.report);
+    }
+
+    // The package split over both folders still reads in table order.
+    CScratchFolder first, second;
+    std::wstring expected;
+    for (int i = 0; i < 7; ++i) {
+        const CScratchFolder& folder = i % 2 ? second : first;
+        ASSERT_TRUE(folder.Copy(DriverPackage(kDriverFiles[i].name), kDriverFiles[i].name));
+        ASSERT_TRUE(SetLastWriteTime(folder.Path() + kDriverFiles[i].name, written));
+        expected += std::wstring(kDriverFiles[i].name) + L":\t" + kDriverFiles[i].version +
+                    L"\t03/07/06 09:05:30\r\n";
+    }
+    EXPECT_EQ(BuildDriverReport({first.Path(), second.Path()}), expected);
+}
+
+// A file written into the system's drivers folder as this process names it,
+// with the file system's redirection off (the native folder) or on (the
+// 32-bit one on 64-bit Windows), and removed again, with the folder if it
+// had to be made.
+class CDriversFolderMarker {
+public:
+    CDriversFolderMarker(bool native, const std::wstring& name)
+        : m_native(native), m_folder(SystemDriversFolder()), m_path(m_folder + name)
+    {
+        std::optional<CNativeFileSystem> scope;
+        if (m_native)
+            scope.emplace();
+        m_madeFolder = CreateDirectoryW(m_folder.c_str(), nullptr) != FALSE;
+        CKernelHandle file(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        m_written = file.IsValid();
+    }
+    ~CDriversFolderMarker()
+    {
+        std::optional<CNativeFileSystem> scope;
+        if (m_native)
+            scope.emplace();
+        if (m_written)
+            DeleteFileW(m_path.c_str());
+        if (m_madeFolder)
+            RemoveDirectoryW(m_folder.c_str());
+    }
+    bool Written() const { return m_written; }
+
+private:
+    CDriversFolderMarker(const CDriversFolderMarker&) = delete;
+    CDriversFolderMarker& operator=(const CDriversFolderMarker&) = delete;
+    bool m_native;
+    std::wstring m_folder, m_path;
+    bool m_madeFolder = false;
+    bool m_written = false;
+};
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// On 32-bit Windows the one folder of old, text and all. Under WoW64 the
+// native drivers folder comes first and the 32-bit one second; this test
+// finds them with redirection turned off and on, not by the names the report
+// uses for them.
+TEST(DriverReport, DirectoriesAreTheNativeDriversFolderThenThe32BitOne)
+{
+    const std::vector<std::wstring> directories = DriverDirectories();
+    if (!RunsUnderWow64()) {
+        EXPECT_EQ(directories, std::vector<std::wstring>{SystemDriversFolder()});
+        return;
+    }
+    ASSERT_EQ(directories.size(), 2u);
+    const struct {
+        const char* what;
+        bool native;
+        size_t index;
+    } folders[] = {{"native", true, 0}, {"32-bit", false, 1}};
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.what);
+        const std::wstring name =
+            L"about-test-marker-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+        CDriversFolderMarker marker(f.native, name);
+        ASSERT_TRUE(marker.Written());
+        for (size_t i = 0; i < directories.size(); ++i) {
+            EXPECT_EQ(Exists(directories[i] + name), i == f.index)
+                << std::string(directories[i].begin(), directories[i].end());
+        }
+    }
 }
 
 class RegistryReads : public ::testing::Test {

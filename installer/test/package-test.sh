@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # The installer package, walked the way a user walks it, under Wine in a prefix
-# of the test's own (build/installer-test/wineprefix, made anew on every run):
+# of the test's own, made anew on every run, of the Windows that WINEARCH
+# names (scripts/lib.sh's use_windows): build/installer-test/wineprefix for
+# 32-bit Windows, build/installer-test64/wineprefix for 64-bit Windows, where
+# the 32-bit package installs into Program Files (x86) and the registry's
+# 32-bit view (WOW6432Node), the places the 32-bit host looks, and into
+# neither 64-bit place:
 #
 #  1. the package's tables (msiinfo) and files (msiextract), so that a broken
 #     package fails fast;
@@ -12,7 +17,8 @@
 #     digitizes and tells it that its folder (where its help file lies) is
 #     there; the user's profile keeps the hemisphere;
 #  5. a package of a higher version, built in a folder of its own by
-#     scripts/package, installed over the first: one copy, the new version
+#     scripts/package (build/installer-test/next, for both Windows),
+#     installed over the first: one copy, the new version
 #     (read from the installed file's version resource), the profile applied;
 #  6. the same version built again (a new product code) replaces it;
 #  7. the older package again, silent and with basic UI: refused with its
@@ -26,14 +32,29 @@ BUILD=$MAIN_BUILD
 # ROOT, OUT, Wine's settings, start_wine, stop_wine, install_tracker_layout.
 source "$(dirname "$0")/../../scripts/lib.sh"
 
-WORK=$BUILD/installer-test
+WORK=$BUILD/installer-test$WINDOWS_SUFFIX
 export WINEPREFIX=$WORK/wineprefix
-PROGRAM_FILES="$WINEPREFIX/drive_c/Program Files"
+# What a 32-bit package's folder and HKEY_LOCAL_MACHINE\Software are on this
+# Windows. On 64-bit Windows the registry is read in its native view
+# (REG_VIEW), where the 32-bit view is the key WOW6432Node: so the checks
+# name the place, not only what a 32-bit program happens to see.
+if [ "$WINEARCH" = win64 ]; then
+    PROGRAM_FILES_NAME='Program Files (x86)'
+    MACHINE_SOFTWARE='HKLM\Software\WOW6432Node'
+    REG_VIEW=(/reg:64)
+else
+    PROGRAM_FILES_NAME='Program Files'
+    MACHINE_SOFTWARE='HKLM\Software'
+    REG_VIEW=()
+fi
+PROGRAM_FILES="$WINEPREFIX/drive_c/$PROGRAM_FILES_NAME"
 INSTALL_DIR="$PROGRAM_FILES/Vantorel Digitizer"
-INSTALLED_PLUGIN='C:\Program Files\Vantorel Digitizer\Digitize_Vantorel.rhp'
-INSTALLED_FOLDER='C:\Program Files\Vantorel Digitizer\'
+INSTALLED_FOLDER="C:\\$PROGRAM_FILES_NAME\\Vantorel Digitizer\\"
+INSTALLED_PLUGIN="${INSTALLED_FOLDER}Digitize_Vantorel.rhp"
+# The host's name for its key, and the key as reg.exe reaches it.
 PLUGINS_KEY='Software\HostStandIn\Plug-ins'
-UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+MACHINE_PLUGINS_KEY="$MACHINE_SOFTWARE\\HostStandIn\\Plug-ins"
+UNINSTALL_KEY="$MACHINE_SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 # The title that Wine's Windows Installer gives the message box of a failed
 # launch condition.
 REFUSAL_TITLE='Install Failed'
@@ -149,16 +170,16 @@ run_host() {
 # Values of a registry key as NAME|TYPE|DATA lines in the order of their
 # names; nothing when it is absent.
 reg_values() {
-    { wine reg query "$1" </dev/null 2>/dev/null || true; } | tr -d '\r' |
+    { wine reg query "$1" "${REG_VIEW[@]}" </dev/null 2>/dev/null || true; } | tr -d '\r' |
         awk 'NF >= 2 && $1 !~ /^HKEY_/ { name = $1; type = $2; $1 = ""; $2 = "";
              sub(/^  */, ""); print name "|" type "|" $0 }' | sort
 }
-reg_exists() { wine reg query "$1" </dev/null >/dev/null 2>&1; }
+reg_exists() { wine reg query "$1" "${REG_VIEW[@]}" </dev/null >/dev/null 2>&1; }
 
 # The entries of Add or remove programs named Vantorel Digitizer, one
 # "KEY|DisplayVersion|InstallLocation" line each.
 arp_entries() {
-    { wine reg query "$UNINSTALL_KEY" /s </dev/null 2>/dev/null || true; } | tr -d '\r' | awk '
+    { wine reg query "$UNINSTALL_KEY" /s "${REG_VIEW[@]}" </dev/null 2>/dev/null || true; } | tr -d '\r' | awk '
         /^HKEY_/ { if (name == "Vantorel Digitizer") print key "|" version "|" location
                    key = $0; sub(/.*\\/, "", key); name = version = location = ""; next }
         $1 == "DisplayName" { $1 = $2 = ""; sub(/^  */, ""); name = $0 }
@@ -173,7 +194,7 @@ arp_entries() {
 check_installed() {
     local version=$1 out=$2 product_code=$3
     [ "$(cd "$PROGRAM_FILES" && ls -d Vantorel* 2>/dev/null)" = "Vantorel Digitizer" ] ||
-        fail "Program Files holds $(cd "$PROGRAM_FILES" && ls -d Vantorel*)"
+        fail "$PROGRAM_FILES_NAME holds $(cd "$PROGRAM_FILES" && ls -d Vantorel*)"
     [ "$(ls "$INSTALL_DIR" | tr '\n' ' ')" = "Digitize_Vantorel.rhp Vantorel_Digitizer.chm " ] ||
         fail "the install folder holds $(ls "$INSTALL_DIR")"
     for file in Digitize_Vantorel.rhp Vantorel_Digitizer.chm; do
@@ -185,10 +206,16 @@ check_installed() {
         fail "the installed plug-in's version resource reads"$'\n'"$resource"
 
     local values
-    values=$(reg_values "HKLM\\$PLUGINS_KEY\\$PLUGIN_UUID")
+    values=$(reg_values "$MACHINE_PLUGINS_KEY\\$PLUGIN_UUID")
     [ "$values" = "FileName|REG_SZ|$INSTALLED_PLUGIN"$'\n'"LoadMode|REG_DWORD|0x2"$'\n'"Name|REG_SZ|Vantorel Digitizer" ] ||
         fail "the registration with the host reads"$'\n'"$values"
-    [ "$(reg_values "HKLM\\$PLUGINS_KEY" | wc -l)" = 0 ] || fail "values beside the plug-ins' keys"
+    [ "$(reg_values "$MACHINE_PLUGINS_KEY" | wc -l)" = 0 ] || fail "values beside the plug-ins' keys"
+    if [ "$WINEARCH" = win64 ]; then
+        [ ! -e "$WINEPREFIX/drive_c/Program Files/Vantorel Digitizer" ] ||
+            fail "the 32-bit package wrote into the 64-bit Program Files"
+        ! reg_exists 'HKLM\Software\HostStandIn' ||
+            fail "the 32-bit package wrote into the registry's 64-bit view"
+    fi
 
     local entries
     entries=$(arp_entries)
@@ -198,7 +225,7 @@ check_installed() {
         fail "Add or remove programs lists $entries, not version $version in $INSTALLED_FOLDER"
     local arp_key=${entries%%|*}
     [ "$arp_key" = "$product_code" ] || fail "Add or remove programs lists $arp_key, not $product_code"
-    ok "version $version installed: two files in Program Files, registered, listed once"
+    ok "version $version installed: two files in $PROGRAM_FILES_NAME, registered under $MACHINE_PLUGINS_KEY, listed once"
 }
 
 # install_package NAME PACKAGE VERSION OUT_DIR PRODUCT_CODE: msiexec /i
@@ -242,7 +269,7 @@ check_session() {
     summary=$(grep '^Summary: ' "$out") || { show "$out"; fail "HostApp printed no summary"; }
     [[ $summary =~ points\ picked\ ([0-9]+),\ frames\ lost\ 0\; ]] && [ "${BASH_REMATCH[1]}" -gt 0 ] ||
         { show "$out"; fail "no points picked or frames lost: $summary"; }
-    ok "the host loaded the plug-in from Program Files: ${summary#Summary: }"
+    ok "the host loaded the plug-in from $PROGRAM_FILES_NAME: ${summary#Summary: }"
 }
 
 # snapshot NAME: the registry's keys and the prefix's files, with the
@@ -282,8 +309,7 @@ PRODUCT_CODE=$(property "$PACKAGE" ProductCode)
 step "2. A fresh Wine prefix with the tracker's package, and the host with nothing installed"
 WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1 || true
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+new_prefix
 wineserver -w
 # The tracker maker's package: drivers, and its libraries in the host's folder.
 (BUILD=$WORK && install_tracker_layout)
@@ -316,7 +342,8 @@ ok "the user's profile holds the hemisphere"
 IFS=. read -r major minor build revision <<<"$VERSION"
 NEXT="$major.$minor.$((build + 1)).$revision"
 step "5. A package of version $NEXT, installed over version $VERSION"
-NEXT_BUILD=$WORK/next
+# Built once for both Windows: the files are the same.
+NEXT_BUILD=$MAIN_BUILD/installer-test/next
 NEXT_PACKAGE=$(BUILD=$NEXT_BUILD "$ROOT/scripts/package" -DVANTOREL_VERSION="$NEXT" | tail -n 1)
 check_package "$NEXT_PACKAGE" "$NEXT" "$NEXT_BUILD/out"
 [ "$(property "$NEXT_PACKAGE" UpgradeCode)" = "$UPGRADE_CODE" ] || fail "the upgrade code changed"
@@ -359,7 +386,7 @@ step "8. msiexec /x $(basename "$REBUILT_PACKAGE") /qn"
 run_msiexec remove /x "$(winpath "$REBUILT_PACKAGE")" /qn
 [ "$MSI_EXIT" = 0 ] || { tail -40 "$WORK/remove.log" >&2; fail "msiexec /x exited with $MSI_EXIT"; }
 [ ! -e "$INSTALL_DIR" ] || fail "$INSTALL_DIR is still there: $(ls -A "$INSTALL_DIR")"
-! reg_exists "HKLM\\$PLUGINS_KEY\\$PLUGIN_UUID" || fail "the registration with the host is still there"
+! reg_exists "$MACHINE_PLUGINS_KEY\\$PLUGIN_UUID" || fail "the registration with the host is still there"
 [ -z "$(arp_entries)" ] || fail "Add or remove programs still lists $(arp_entries)"
 [ "$(reg_values "$PROFILE_KEY")" = "$PROFILE" ] || fail "the user's profile changed: $(reg_values "$PROFILE_KEY")"
 ok "files, registration and the entry in Add or remove programs are gone; the user's profile is kept"
