@@ -212,7 +212,9 @@ void CPipeReader::ReadFrames()
     while (owner.KeepReading()) {
         DWORD count = sizeof(frames);
         if (!ReadPipe(count, frames)) {
-            g_readerTraces.Write("PipeThreadProc: ReadPipe Failed\r\n");
+            // A read that the stop ended is no failure to report.
+            if (owner.KeepReading())
+                g_readerTraces.Write("PipeThreadProc: ReadPipe Failed\r\n");
             continue;
         }
         if (count < frameBytes) {
