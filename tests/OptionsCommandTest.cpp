@@ -224,6 +224,33 @@ TEST_F(OptionsCommand, AChoiceIsKeptFromOneLoadToTheNext)
     ExpectSmoothing(2, 1);
 }
 
+// The automatic reconnect's box counts as a choice once the user has set
+// it: confirming the dialog with the box as it was adds no entry, setting it
+// switches the reconnect on at once and stores it, and clearing it again
+// stores that too.
+TEST_F(OptionsCommand, TheReconnectBoxIsAChoiceOnceSet)
+{
+    LoadWithStoredLevel(kNoEntry);
+    Host().Dialogs().Queue(CDialogAnswer().Click(IDOK));
+    EXPECT_EQ(RunCommand(), kSuccess);
+    EXPECT_EQ(ProbeState().autoReconnect, 0);
+    EXPECT_EQ(ProbeState().autoReconnectChosen, 0) << "confirmed as it was: no choice";
+
+    Host().Dialogs().Queue(CDialogAnswer().Click(IDC_AUTO_RECONNECT).Click(IDOK));
+    EXPECT_EQ(RunCommand(), kSuccess);
+    EXPECT_EQ(ProbeState().autoReconnect, 1);
+    EXPECT_EQ(ProbeState().autoReconnectChosen, 1);
+    EXPECT_NE(FindWindowExW(HWND_MESSAGE, nullptr, L"VantorelAutoReconnect", nullptr), nullptr);
+
+    Host().Dialogs().Queue(CDialogAnswer().Click(IDC_AUTO_RECONNECT).Click(IDOK));
+    EXPECT_EQ(RunCommand(), kSuccess);
+    EXPECT_EQ(ProbeState().autoReconnect, 0);
+    Unload();
+    double stored = -1;
+    EXPECT_TRUE(Profile().LoadProfileDouble(kSection, L"AutoReconnect", &stored));
+    EXPECT_EQ(stored, 0.0) << "cleared again, and kept so";
+}
+
 HWND FindHelpViewer()
 {
     return FindWindowW(L"HH Parent", nullptr);

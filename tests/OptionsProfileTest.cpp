@@ -18,7 +18,8 @@ namespace {
 
 const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
 const wchar_t kSection[] = L"Vantorel Digitizer";
-const wchar_t kEntry[] = L"Smoothing";
+const wchar_t kSmoothing[] = L"Smoothing";
+const wchar_t kAutoReconnect[] = L"AutoReconnect";
 const wchar_t* const kHemisphereEntries[] = {L"HemisphereX", L"HemisphereY", L"HemisphereZ"};
 
 // A registry value as it lies in the key.
@@ -92,51 +93,67 @@ protected:
     }
 };
 
-// Only a whole number from 0 to 3 stored as a double is a choice. Anything
-// else counts as no choice at all: smoothing is off, and the entry is left as
-// it was, neither corrected nor removed. A choice is written at every save,
-// even one the profile already held.
+// Only a whole number from 0 to 3 stored as a double is a smoothing choice,
+// and only 0 or 1 an automatic-reconnect one. Anything else counts as no
+// choice at all: the option is off, and the entry is left as it was, neither
+// corrected nor removed. A choice is written at every save, even one the
+// profile already held.
 TEST_F(OptionsProfile, OnlyAStoredLevelIsAChoiceAndOnlyAChoiceIsSaved)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
+    const LONG PlugInProbeState::*const smoothing = &PlugInProbeState::smoothing;
+    const LONG PlugInProbeState::*const smoothingChosen = &PlugInProbeState::smoothingChosen;
+    const LONG PlugInProbeState::*const reconnect = &PlugInProbeState::autoReconnect;
+    const LONG PlugInProbeState::*const reconnectChosen = &PlugInProbeState::autoReconnectChosen;
     const struct {
         const char* name;
+        const wchar_t* entry;
+        const LONG PlugInProbeState::*value;   // the option's value after the load
+        const LONG PlugInProbeState::*chosen;  // and whether it counts as chosen
         bool stored;
-        RawValue value;
-        LONG level;    // after the load
-        bool chosen;
+        RawValue raw;
+        LONG level;
+        bool isChoice;
     } cases[] = {
-        {"absent", false, RawValue(), 0, false},
-        {"text", true, Raw(REG_SZ, L"2"), 0, false},
-        {"a DWORD", true, Raw(REG_DWORD, DWORD(2)), 0, false},
-        {"a float's four bytes", true, Raw(REG_BINARY, 2.0f), 0, false},
-        {"above Strong", true, StoredDouble(4), 0, false},
-        {"below Off", true, StoredDouble(-1), 0, false},
-        {"between levels", true, StoredDouble(1.5), 0, false},
-        {"just above Strong", true, StoredDouble(3.0000001), 0, false},
-        {"NaN", true, StoredDouble(nan), 0, false},
-        {"infinity", true, StoredDouble(infinity), 0, false},
-        {"huge", true, StoredDouble(1e300), 0, false},
-        {"Off", true, StoredDouble(0), 0, true},
-        {"Light", true, StoredDouble(1), 1, true},
-        {"Medium", true, StoredDouble(2), 2, true},
-        {"Strong", true, StoredDouble(3), 3, true},
+        {"absent", kSmoothing, smoothing, smoothingChosen, false, RawValue(), 0, false},
+        {"text", kSmoothing, smoothing, smoothingChosen, true, Raw(REG_SZ, L"2"), 0, false},
+        {"a DWORD", kSmoothing, smoothing, smoothingChosen, true, Raw(REG_DWORD, DWORD(2)), 0, false},
+        {"a float's four bytes", kSmoothing, smoothing, smoothingChosen, true, Raw(REG_BINARY, 2.0f), 0, false},
+        {"above Strong", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(4), 0, false},
+        {"below Off", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(-1), 0, false},
+        {"between levels", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(1.5), 0, false},
+        {"just above Strong", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(3.0000001), 0, false},
+        {"NaN", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(nan), 0, false},
+        {"infinity", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(infinity), 0, false},
+        {"huge", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(1e300), 0, false},
+        {"Off", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(0), 0, true},
+        {"Light", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(1), 1, true},
+        {"Medium", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(2), 2, true},
+        {"Strong", kSmoothing, smoothing, smoothingChosen, true, StoredDouble(3), 3, true},
+        {"reconnect absent", kAutoReconnect, reconnect, reconnectChosen, false, RawValue(), 0, false},
+        {"reconnect as text", kAutoReconnect, reconnect, reconnectChosen, true, Raw(REG_SZ, L"1"), 0, false},
+        {"reconnect 2", kAutoReconnect, reconnect, reconnectChosen, true, StoredDouble(2), 0, false},
+        {"reconnect 0.5", kAutoReconnect, reconnect, reconnectChosen, true, StoredDouble(0.5), 0, false},
+        {"reconnect NaN", kAutoReconnect, reconnect, reconnectChosen, true, StoredDouble(nan), 0, false},
+        {"reconnect off", kAutoReconnect, reconnect, reconnectChosen, true, StoredDouble(0), 0, true},
+        {"reconnect on", kAutoReconnect, reconnect, reconnectChosen, true, StoredDouble(1), 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const wchar_t* const entryName = c.entry;
         RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
         if (c.stored) {
-            ASSERT_NO_FATAL_FAILURE(StoreRaw(kEntry, c.value));
+            ASSERT_NO_FATAL_FAILURE(StoreRaw(entryName, c.raw));
         }
 
         ASSERT_TRUE(Load());
         const PlugInProbeState state = ProbeState();
-        EXPECT_EQ(state.smoothing, c.level);
-        EXPECT_EQ(state.smoothingChosen, c.chosen ? 1 : 0);
+        EXPECT_EQ(state.*c.value, c.level);
+        EXPECT_EQ(state.*c.chosen, c.isChoice ? 1 : 0);
         // Gone before the save: only a save that writes it brings it back.
-        if (c.chosen)
-            Remove(kEntry);
+        if (c.isChoice)
+            Remove(entryName);
         Unload();
 
         const std::map<std::wstring, RawValue> saved = Section();
@@ -146,16 +163,15 @@ TEST_F(OptionsProfile, OnlyAStoredLevelIsAChoiceAndOnlyAChoiceIsSaved)
         std::vector<std::wstring> expected(std::begin(kHemisphereEntries),
                                            std::end(kHemisphereEntries));
         if (c.stored)
-            expected.push_back(kEntry);
+            expected.push_back(entryName);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names, expected);
         if (!c.stored)
             continue;
-        const auto smoothing = saved.find(kEntry);
-        ASSERT_NE(smoothing, saved.end());
-        EXPECT_TRUE(smoothing->second == (c.chosen ? StoredDouble(c.level) : c.value))
-            << "type " << smoothing->second.type << ", " << smoothing->second.bytes.size()
-            << " bytes";
+        const auto entry = saved.find(entryName);
+        ASSERT_NE(entry, saved.end());
+        EXPECT_TRUE(entry->second == (c.isChoice ? StoredDouble(c.level) : c.raw))
+            << "type " << entry->second.type << ", " << entry->second.bytes.size() << " bytes";
     }
 }
 
