@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoReconnectBench.h"
 #include "DrainBench.h"
 #include "IdleBench.h"
 #include "LatencyBench.h"
@@ -36,6 +37,9 @@ struct Options {
     TopRateSearch top;
     bool drainOnly = false;
     bool topOnly = false;
+    bool reconnectOnly = false;
+    int outages = 10;
+    double waitSeconds = 30;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -58,11 +62,18 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.top.seconds = atof(argv[++i]);
         else if (strcmp(argv[i], "--top-only") == 0)
             o.topOnly = true;
+        else if (strcmp(argv[i], "--reconnect-only") == 0)
+            o.reconnectOnly = true;
+        else if (strcmp(argv[i], "--outages") == 0 && hasValue)
+            o.outages = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--wait-seconds") == 0 && hasValue)
+            o.waitSeconds = atof(argv[++i]);
         else
             return false;
     }
     return o.pairs > 0 && o.drainFrames > 0 && o.cycles > 0 && o.topRuns > 0 && o.top.seconds > 0 &&
-           o.top.seconds <= 60 && !(o.drainOnly && o.topOnly);
+           o.top.seconds <= 60 && o.outages > 0 && o.outages <= 100 && o.waitSeconds >= 1 &&
+           o.waitSeconds <= 600 && o.drainOnly + o.topOnly + o.reconnectOnly <= 1;
 }
 
 void PrintHeader()
@@ -333,6 +344,50 @@ void PrintTopRateCalls(const TopRounds& t)
     PrintCallsPerFrame("raw", t.rawCalls.callsByName, t.rawCalls.frames);
 }
 
+AutoReconnectFigures RunAutoReconnect(const Options& options, SampleLog& log)
+{
+    const AutoReconnectFigures a = AutoReconnectRuns(options.outages, options.waitSeconds);
+    log.AddAll("auto_reconnect_back_to_ray_ms", "plug-in", 0, a.returnToFirstRayMs);
+    log.AddAll("auto_reconnect_failed_attempt_ms", "plug-in", 0, a.failedAttemptMs);
+    log.AddAll("auto_reconnect_successful_attempt_ms", "plug-in", 0, a.successfulAttemptMs);
+    return a;
+}
+
+void PrintAutoReconnect(const AutoReconnectFigures& a)
+{
+    const Spread back = SpreadOf(a.returnToFirstRayMs);
+    PrintRow("auto reconnect: device back to first ray, s", back.median / 1000, -1, "%.2f",
+             Text("IQR %.2f..%.2f, min %.2f, max %.2f over %u outages; %u dialogs", back.q1 / 1000,
+                  back.q3 / 1000, back.min / 1000, back.max / 1000, static_cast<unsigned>(back.count),
+                  static_cast<unsigned>(a.dialogs)));
+    const Spread failed = SpreadOf(a.failedAttemptMs), healed = SpreadOf(a.successfulAttemptMs),
+                 letGo = SpreadOf(a.letGoMs);
+    PrintRow("  attempt, device absent, ms (median)", failed.median, -1, "%.2f",
+             SpreadText(failed, "%.2f", "attempts") + "; host's thread busy");
+    PrintRow("  attempt, device back, ms (median)", healed.median, -1, "%.1f",
+             SpreadText(healed, "%.1f", "attempts") + "; host's thread busy");
+    PrintRow("  loss noticed, device let go, ms (median)", letGo.median, -1, "%.1f",
+             SpreadText(letGo, "%.1f", "losses"));
+    PrintRow("  waiting for good, plug-in CPU, ms per s", a.PlugInCpuMsPerSecond(), -1, "%.3f",
+             Text("its timer on the host's thread %.3f, %ld other threads %.2f; over %.1f s (%ld threads streaming)",
+                  a.waitingTimerMsPerSecond, a.waitingOtherThreads, a.waitingOtherThreadsCpuMsPerSecond,
+                  a.waitSeconds, a.streamingThreads));
+    PrintRow("  whole process waiting / without plug-in, ms/s", a.waitingCpuMsPerSecond, -1, "%.2f",
+             Text("%.2f without; clock step %.2f ms/s", a.baselineCpuMsPerSecond, 10.0 / a.waitSeconds));
+}
+
+void PrintAutoReconnectTargets(const AutoReconnectFigures& a)
+{
+    const double back = SpreadOf(a.returnToFirstRayMs).median / 1000;
+    printf("  %-50s %.2f s  %s\n", "device back to first ray, median <= 2.5 s:", back,
+           Verdict(back, Goal::AtMost, 2.5));
+    printf("  %-50s %.3f ms/s  %s\n", "waiting for good, plug-in CPU <= 1 ms per s:", a.PlugInCpuMsPerSecond(),
+           Verdict(a.PlugInCpuMsPerSecond(), Goal::AtMost, 1.0));
+    const Spread failed = SpreadOf(a.failedAttemptMs), healed = SpreadOf(a.successfulAttemptMs);
+    printf("  %-50s %.2f / %.1f ms, max %.2f / %.1f ms\n", "attempt absent / back (stated, no target):", failed.median,
+           healed.median, failed.max, healed.max);
+}
+
 void PrintRatioTarget(const char* target, const Spread& ratios, Goal goal, double bound)
 {
     printf("  %-50s median %.2f, IQR %.2f..%.2f over %u  %s\n", target, ratios.median, ratios.q1, ratios.q3,
@@ -346,7 +401,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         fprintf(stderr, "usage: DigitizerBench [--csv FILE] [--pairs N] [--drain-frames N] [--cycles N]\n"
-                        "                      [--top-runs N] [--top-seconds S] [--drain-only | --top-only]\n");
+                        "                      [--top-runs N] [--top-seconds S] [--outages N] [--wait-seconds S]\n"
+                        "                      [--drain-only | --top-only | --reconnect-only]\n");
         return 2;
     }
     SampleLog log;
@@ -359,6 +415,18 @@ int main(int argc, char** argv)
     strftime(date, sizeof(date), "%Y-%m-%d %H:%M", localtime(&now));
     printf("Vantorel digitizer data path under Wine, %s\n", date);
     fflush(stdout);
+
+    if (options.reconnectOnly) {
+        const AutoReconnectFigures automatic = RunAutoReconnect(options, log);
+        if (!automatic.ok)
+            return 1;
+        printf("\n");
+        PrintHeader();
+        PrintAutoReconnect(automatic);
+        printf("\nTargets:\n");
+        PrintAutoReconnectTargets(automatic);
+        return 0;
+    }
 
     const Goal capacityGoal = Goal::AtLeast;
     const double capacityBound = 0.95;
@@ -413,6 +481,9 @@ int main(int argc, char** argv)
     const IdleFigures idle = IdleReader(5.0);
     if (!idle.ok)
         return 1;
+    const AutoReconnectFigures automatic = RunAutoReconnect(options, log);
+    if (!automatic.ok)
+        return 1;
 
     printf("(2 cores shared with other builds: figures move from run to run)\n\n");
     PrintHeader();
@@ -437,6 +508,7 @@ int main(int argc, char** argv)
              Text("over %.1f s, stream stopped", idle.seconds));
     PrintRow("idle reader CPU, ms per second", idle.cpuMsPerSecond, -1, "%.1f",
              Text("clock step %.1f ms/s; %ld heap allocations", 10.0 / idle.seconds, idle.heapAllocations));
+    PrintAutoReconnect(automatic);
 
     PrintDrainCalls(drain);
     PrintTopRateCalls(top);
@@ -457,6 +529,7 @@ int main(int argc, char** argv)
            Verdict(idle.wakeUpsPerSecond, Goal::AtMost, 2.05));
     printf("  %-50s %ld  %s\n", "heap allocations per frame = 0:", drain.heap,
            Verdict(static_cast<double>(drain.heap), Goal::AtMost, 0));
+    PrintAutoReconnectTargets(automatic);
     printf("  %-50s median %.1f ms, max %.1f ms\n", "load to first ray (stated, no target):", load.median, load.max);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "ProgramFolder.h"
 
 #include "BenchClock.h"
+#include "CRhinoRegistryProfile.h"
 #include "BenchScenario.h"
 #include "HeapCounter.h"
 #include "SyscallCounter.h"
@@ -10,6 +11,11 @@ namespace {
 
 // Every module of ours that the reader runs through, the host last.
 const wchar_t* const kReaderModules[] = {L"Digitize_Vantorel.rhp", L"HostSdk.dll", L"ZeDezIRU.dll", nullptr};
+
+const wchar_t kProfileRoot[] = L"Software\\VantorelBench";
+const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
+const wchar_t kSection[] = L"Vantorel Digitizer";
+const wchar_t kAutoReconnect[] = L"AutoReconnect";
 
 std::wstring OutPath(const wchar_t* name)
 {
@@ -27,10 +33,20 @@ PlugInSession::~PlugInSession()
 bool PlugInSession::Create(size_t rayCapacity, std::wstring& error)
 {
     CHostOptions options;
-    options.profileRoot = L"Software\\VantorelBench";
+    options.profileRoot = kProfileRoot;
     options.rayCapacity = rayCapacity;
     m_app.reset(new CHostApplication(options));
     return m_app->Create(error);
+}
+
+bool PlugInSession::ChooseAutoReconnect(bool on)
+{
+    CRhinoRegistryProfile profile(kProfileRoot, kPlugInKey);
+    if (on)
+        return profile.SaveProfileDouble(kSection, kAutoReconnect, 1.0);
+    const std::wstring section = profile.SectionPath(kSection);
+    const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, section.c_str(), kAutoReconnect);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
 bool PlugInSession::Load(std::wstring& error)

@@ -23,6 +23,10 @@ public:
     // Makes the host once; the plug-in can then be loaded and unloaded
     // several times. rayCapacity: rays kept per load.
     bool Create(size_t rayCapacity, std::wstring& error);
+    // The automatic reconnect as the options dialog leaves it in the host's
+    // profile (on), or as a user who never chose it has it (off, no entry);
+    // the plug-in reads it at its next load.
+    bool ChooseAutoReconnect(bool on);
     bool Load(std::wstring& error);
     void Unload();
     // Runs a command of the loaded plug-in as the host does when the user

@@ -101,6 +101,16 @@ struct TksSimStats {
     LONG framesWrittenShort;      // written on purpose with fewer bytes
     LONG framesSkipped;           // never produced: the device fell behind its rate
     LONG deviceLost;              // the device has gone since the last discovery
+    LONG outages;                 // losses of the device kept for TksSim_GetOutage
+};
+
+// One loss of the device, in QueryPerformanceCounter units like
+// TksSimFrame::writtenQpc.
+struct TksSimOutage {
+    LONGLONG lostQpc;             // the device went: its pipe closed, its calls fail
+    LONGLONG backQpc;             // discovery finds it again from here on: lostQpc plus
+                                  // deviceBackAfterMs as it stood at the loss; 0: lost for good
+    LONGLONG foundQpc;            // the first discovery that found it again; 0: none yet
 };
 
 extern "C" {
@@ -119,6 +129,9 @@ TKSU_API void TksSim_ClearCallLog(void);
 // Frames of the current or last stream, oldest first; false past the end.
 TKSU_API BOOL TksSim_GetFrame(LONG index, TksSimFrame* frame);
 TKSU_API LONG TksSim_FrameCount(void);
+// The device's losses since the stats were last reset, oldest first; false
+// past the end. TksSimStats::outages counts them.
+TKSU_API BOOL TksSim_GetOutage(LONG index, TksSimOutage* outage);
 // The truth of a frame of the current or last stream by its sequence number,
 // for every frame produced, written or not; false for one not kept.
 TKSU_API BOOL TksSim_GetTrueFrame(DWORD sequence, TksSimTrueFrame* frame);

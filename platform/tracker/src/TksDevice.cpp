@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "TksClock.h"
 #include "TksDevice.h"
 #include "TksFrameLog.h"
 #include "TksMotionFile.h"
+#include "TksOutageLog.h"
 #include "TksTruthLog.h"
 #include "TksScenario.h"
 #include "TksStats.h"
@@ -19,7 +21,6 @@ TksDevice::TksDevice()
       m_stationMap(1),
       m_metric(0),
       m_sequence(0),
-      m_lostTick(0),
       m_lastCode(QX_ERR_NONE),
       m_lastText(kOk)
 {
@@ -58,7 +59,7 @@ bool TksDevice::Admit(TksSimCall call, bool needsConnection)
         return false;
     }
     // A device that went away has dropped its connection with it.
-    if (::InterlockedCompareExchange(&m_lostTick, 0, 0) != 0)
+    if (::InterlockedCompareExchange(&m_loss.lost, 0, 0) != 0)
         m_bConnected = false;
     if (needsConnection && !m_bConnected) {
         Fail(TKS_ERR_NOT_CONNECTED, L"Device not connected");
@@ -82,19 +83,19 @@ eQxCommType TksDevice::DiscoverCnx(int mode)
     TksSimScenario s;
     TksScenarioCurrent(&s);
     const int attempt = TksScenarioCountDiscovery();
-    const LONG lostTick = ::InterlockedCompareExchange(&m_lostTick, 0, 0);
-    if (lostTick != 0) {
-        // Signed: the stored tick has its low bit set and may lie 1 ms ahead.
-        const LONG gone = static_cast<LONG>(::GetTickCount() - static_cast<DWORD>(lostTick));
-        const bool back = s.deviceBackAfterMs > 0 && gone >= s.deviceBackAfterMs;
-        if (!back) {
+    if (::InterlockedCompareExchange(&m_loss.lost, 0, 0) != 0) {
+        // The moment of return was fixed at the loss, so that the outage's
+        // record says when discovery really finds the device again.
+        const LONGLONG now = TksQpcNow();
+        if (m_loss.backQpc == 0 || now < m_loss.backQpc) {
             Fail(QX_ERR_FAILED, L"No tracker found");
             return QX_COMM_NONE_FOUND;
         }
         // Back again: whatever ran before is gone with the old connection.
         m_stream.Stop();
         m_pipe.Close();
-        ::InterlockedExchange(&m_lostTick, 0);
+        TksOutageLogFound(m_loss.lostQpc, now);
+        ::InterlockedExchange(&m_loss.lost, 0);
         ::InterlockedExchange(&TksStats().deviceLost, 0);
         ++m_nLosses;
     }
@@ -238,12 +239,13 @@ int TksDevice::StartContPno(HWND notify)
     faults.splitFrameBytes = static_cast<DWORD>(s.splitFrameBytes);
     const bool lose = s.deviceLosses == 0 || m_nLosses < s.deviceLosses;
     faults.loseAfterFrames = lose ? s.loseDeviceAfterFrames : 0;
+    faults.backAfterMs = s.deviceBackAfterMs;
     faults.stallAfterFrames = s.stallAfterFrames;
     faults.stallMs = s.stallMs;
     m_stream.SetFaults(faults);
     DWORD error = 0;
     if (!m_stream.Start(m_pipe.IsOpen() ? &m_pipe : nullptr, source, s.framesPerSecond,
-                        &m_sequence, &m_metric, &m_lostTick, &error))
+                        &m_sequence, &m_metric, &m_loss, &error))
         return Fail(TKS_ERR_STREAM, L"Cannot start the device thread: error " + std::to_wstring(error));
     return 1;
 }

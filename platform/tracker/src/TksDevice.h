@@ -63,7 +63,7 @@ private:
     eQxStylusMode m_stylusMode[TKSSIM_STATIONS];
     char m_whoAmI[256];
     DWORD m_sequence;
-    volatile LONG m_lostTick;  // when the device went; 0 while it is there
+    TksLoss m_loss;            // set by the device thread when the device goes
     int m_nLosses = 0;         // losses the device came back from
 
     eQxErrCode m_lastCode;

@@ -6,6 +6,7 @@
 #include "TksFrameLog.h"
 #include "TksMotionFile.h"
 #include "TksMotionSource.h"
+#include "TksOutageLog.h"
 #include "TksScenario.h"
 #include "TksSim.h"
 #include "TksStats.h"
@@ -56,13 +57,16 @@ BOOL TksSim_LoadScenarioFile(const wchar_t* path, TksSimScenario* scenario,
 
 void TksSim_GetStats(TksSimStats* stats)
 {
-    if (stats != nullptr)
-        TksStatsSnapshot(stats);
+    if (stats == nullptr)
+        return;
+    TksStatsSnapshot(stats);
+    stats->outages = TksOutageLogCount();
 }
 
 void TksSim_ResetStats(void)
 {
     TksStatsReset();
+    TksOutageLogClear();
 }
 
 DWORD TksSim_GetCallLog(char* buffer, DWORD chars)
@@ -83,6 +87,11 @@ BOOL TksSim_GetFrame(LONG index, TksSimFrame* frame)
 LONG TksSim_FrameCount(void)
 {
     return TksFrameLogCount();
+}
+
+BOOL TksSim_GetOutage(LONG index, TksSimOutage* outage)
+{
+    return TksOutageLogGet(index, outage);
 }
 
 BOOL TksSim_GetTrueFrame(DWORD sequence, TksSimTrueFrame* frame)

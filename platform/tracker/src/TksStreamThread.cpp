@@ -1,6 +1,7 @@
 #include <string.h>
 
 #include "TksClock.h"
+#include "TksOutageLog.h"
 #include "TksPipeWriter.h"
 #include "TksStats.h"
 #include "TksStreamThread.h"
@@ -38,7 +39,7 @@ TksStreamThread::~TksStreamThread()
 }
 
 bool TksStreamThread::Start(TksPipeWriter* writer, TksMotionSource& source, double framesPerSecond,
-                            DWORD* sequence, volatile LONG* metric, volatile LONG* lost,
+                            DWORD* sequence, volatile LONG* metric, TksLoss* loss,
                             DWORD* error)
 {
     Stop();
@@ -47,7 +48,7 @@ bool TksStreamThread::Start(TksPipeWriter* writer, TksMotionSource& source, doub
     m_dPeriod = static_cast<double>(TksQpcFrequency()) / framesPerSecond;
     m_pSequence = sequence;
     m_pMetric = metric;
-    m_pLost = lost;
+    m_pLoss = loss;
 
     m_stop.Attach(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     m_done.Attach(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -192,7 +193,13 @@ void TksStreamThread::LoseDevice()
         m_pWriter->CancelWrite();
         m_pWriter->Close();
     }
-    ::InterlockedExchange(m_pLost, static_cast<LONG>(::GetTickCount() | 1));
+    const LONGLONG lostQpc = TksQpcNow();
+    const LONGLONG backQpc =
+        m_faults.backAfterMs > 0 ? lostQpc + m_faults.backAfterMs * TksQpcFrequency() / 1000 : 0;
+    m_pLoss->lostQpc = lostQpc;
+    m_pLoss->backQpc = backQpc;
+    TksOutageLogLost(lostQpc, backQpc);
+    ::InterlockedExchange(&m_pLoss->lost, 1);
     ::InterlockedExchange(&TksStats().deviceLost, 1);
 }
 

@@ -7,6 +7,14 @@
 
 class TksPipeWriter;
 
+// The device's loss as the device thread makes it. The times are written
+// before the flag and read only once the flag is seen set.
+struct TksLoss {
+    volatile LONG lost = 0;  // 1 from the loss until a discovery finds the device
+    LONGLONG lostQpc = 0;
+    LONGLONG backQpc = 0;    // discovery finds the device from here on; 0: never
+};
+
 class TksStreamThread {
 public:
     TksStreamThread();
@@ -18,17 +26,18 @@ public:
         DWORD shortFrameBytes = 0;
         DWORD splitFrame = 0;       // sequence number written as two writes
         DWORD splitFrameBytes = 0;  // bytes of the first of them
-        int loseAfterFrames = 0;    // the device goes after this many frames
+        int loseAfterFrames = 0;    // the device goes after this many frames...
+        int backAfterMs = 0;        // ...and answers discovery this long after; 0: never
         int stallAfterFrames = 0;   // the writer stalls after this many frames...
         int stallMs = 0;            // ...this long, then bursts what it owes
     };
     void SetFaults(const Faults& faults) { m_faults = faults; }
 
     // writer may be closed: frames then count as dropped for want of a
-    // reader. sequence, metric and lost live in the device and outlast
-    // streams; lost receives the tick count (never 0) when the device goes.
+    // reader. sequence, metric and loss live in the device and outlast
+    // streams; loss receives the loss when the device goes.
     bool Start(TksPipeWriter* writer, TksMotionSource& source, double framesPerSecond,
-               DWORD* sequence, volatile LONG* metric, volatile LONG* lost, DWORD* error);
+               DWORD* sequence, volatile LONG* metric, TksLoss* loss, DWORD* error);
     // Returns once the thread has cancelled its pipe I/O and left this
     // object for good. It does not wait for the thread's exit as such: that
     // needs the loader lock, which a caller in DllMain holds.
@@ -55,6 +64,6 @@ private:
     double m_dPeriod;   // counter ticks per frame
     DWORD* m_pSequence;
     volatile LONG* m_pMetric;
-    volatile LONG* m_pLost = nullptr;
+    TksLoss* m_pLoss = nullptr;
     Faults m_faults;
 };

@@ -50,6 +50,106 @@ TEST_F(DeviceFaultTest, ALostDeviceClosesThePipeAnswersNotConnectedAndComesBack)
     EXPECT_TRUE(dev->StopContPno());
 }
 
+LONGLONG QpcNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+LONGLONG QpcPerSecond()
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+}
+
+// Each loss is recorded: after the stream's last frame, with its return
+// where discovery really starts to find the device, and the discovery that
+// found it. Two losses, then a stream that keeps its device; a reset of
+// the counters empties the record.
+TEST_F(DeviceFaultTest, EachOutageIsRecordedWithItsLossReturnAndRediscovery)
+{
+    TksSimScenario s = Defaults();
+    s.framesPerSecond = 500;
+    s.pathFrames = 0;
+    s.loseDeviceAfterFrames = 20;
+    s.deviceBackAfterMs = 300;
+    s.deviceLosses = 2;
+    PipeClient reader;
+    std::unique_ptr<CTKSdev> dev = Stream(s, reader);
+    TksSimOutage outage = {};
+    EXPECT_FALSE(TksSim_GetOutage(0, &outage)) << "nothing before the first loss";
+
+    for (LONG loss = 0; loss < 2; ++loss) {
+        SCOPED_TRACE(loss);
+        ASSERT_TRUE(WaitUntil([] { return Stats().deviceLost == 1; }, 2000));
+        EXPECT_EQ(Stats().outages, loss + 1);
+        ASSERT_TRUE(TksSim_GetOutage(loss, &outage));
+        TksSimFrame last = {};
+        ASSERT_TRUE(TksSim_GetFrame(TksSim_FrameCount() - 1, &last));
+        EXPECT_GE(outage.lostQpc, last.writtenQpc) << "lost after the stream's last frame";
+        EXPECT_EQ(outage.backQpc, outage.lostQpc + 300 * QpcPerSecond() / 1000);
+        EXPECT_EQ(outage.foundQpc, 0) << "not found yet";
+
+        // Discovery fails for a call begun before the return and finds the
+        // device in the first call that ends after it.
+        for (;;) {
+            const LONGLONG before = QpcNow();
+            const bool found = dev->DiscoverCnx(1) != QX_COMM_NONE_FOUND;
+            const LONGLONG after = QpcNow();
+            if (!found) {
+                EXPECT_LT(before, outage.backQpc);
+                Sleep(20);
+                continue;
+            }
+            EXPECT_GE(after, outage.backQpc);
+            ASSERT_TRUE(TksSim_GetOutage(loss, &outage));
+            EXPECT_GE(outage.foundQpc, before);
+            EXPECT_LE(outage.foundQpc, after);
+            break;
+        }
+        ASSERT_TRUE(dev->DiscoverCnx(1) != QX_COMM_NONE_FOUND);
+        const LONGLONG found = outage.foundQpc;
+        ASSERT_TRUE(TksSim_GetOutage(loss, &outage));
+        EXPECT_EQ(outage.foundQpc, found) << "only the first discovery after the loss counts";
+        reader.Close();
+        ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, reader));
+    }
+    // The third stream keeps its device.
+    unsigned char bytes[36];
+    for (int frame = 1; frame <= 40; ++frame)
+        ASSERT_TRUE(reader.Read(bytes, 1000)) << frame;
+    EXPECT_EQ(Stats().outages, 2);
+    EXPECT_FALSE(TksSim_GetOutage(2, &outage));
+    EXPECT_FALSE(TksSim_GetOutage(-1, &outage));
+    EXPECT_FALSE(TksSim_GetOutage(0, nullptr));
+    EXPECT_TRUE(dev->StopContPno());
+
+    TksSim_ResetStats();
+    EXPECT_EQ(Stats().outages, 0);
+    EXPECT_FALSE(TksSim_GetOutage(0, &outage));
+}
+
+TEST_F(DeviceFaultTest, ADeviceLostForGoodIsRecordedWithNoReturn)
+{
+    TksSimScenario s = Defaults();
+    s.framesPerSecond = 500;
+    s.pathFrames = 0;
+    s.loseDeviceAfterFrames = 20;
+    PipeClient reader;
+    std::unique_ptr<CTKSdev> dev = Stream(s, reader);
+    ASSERT_TRUE(WaitUntil([] { return Stats().deviceLost == 1; }, 2000));
+    Sleep(100);
+    EXPECT_EQ(dev->DiscoverCnx(1), QX_COMM_NONE_FOUND);
+    EXPECT_EQ(Stats().outages, 1);
+    TksSimOutage outage = {};
+    ASSERT_TRUE(TksSim_GetOutage(0, &outage));
+    EXPECT_GT(outage.lostQpc, 0);
+    EXPECT_EQ(outage.backQpc, 0) << "never back";
+    EXPECT_EQ(outage.foundQpc, 0);
+}
+
 TEST_F(DeviceFaultTest, AStalledWriterBurstsWhatItOwesWithoutDroppingIt)
 {
     TksSimScenario s = Defaults();

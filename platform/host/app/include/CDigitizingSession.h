@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CHostSession.h"
+#include "COutageAccounting.h"
 #include "CStreamAccounting.h"
 #include "CTrackerStatistics.h"
 
@@ -21,6 +22,8 @@ protected:
 private:
     CTrackerStatistics m_tracker;
     CStreamReport m_report;
+    COutageReport m_outages;
     TksSimStats m_stats = {};
     DWORD m_streamEndedTick = 0;
+    LONGLONG m_loadedQpc = 0;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "COutageAccounting.h"
 #include "CStreamAccounting.h"
 #include "TksSim.h"
 
@@ -24,6 +25,8 @@ public:
 
     TksSimStats Stats() const;
     std::vector<CStreamFrame> Frames() const;
+    // The device's losses since the tracker's counters were last reset.
+    std::vector<CTrackerOutage> Outages() const;
     // The device has written all its path; false while it writes, or when
     // it went away before the end.
     bool PathEnded() const;

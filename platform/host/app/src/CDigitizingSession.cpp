@@ -27,6 +27,7 @@ std::wstring Widen(const std::string& text)
 
 void CDigitizingSession::OnLoaded()
 {
+    m_loadedQpc = QpcNow();
     // What the host asks a digitizer before it takes its rays.
     CRhinoPlugIn* plugIn = App().PlugIn();
     if (plugIn && plugIn->PlugInType() == CRhinoPlugIn::digitizer_plugin) {
@@ -84,7 +85,9 @@ void CDigitizingSession::OnBeforeDisable()
     for (CEnabledInterval& interval : enabled)
         if (interval.untilQpc > judgedUntil)
             interval.untilQpc = judgedUntil;
-    m_report = AccountStream(m_tracker.Frames(), App().Digitizer().Rays(), enabled);
+    const std::vector<CHostRay> rays = App().Digitizer().Rays();
+    m_report = AccountStream(m_tracker.Frames(), rays, enabled);
+    m_outages = AccountOutages(m_tracker.Outages(), rays, m_loadedQpc, QpcNow());
 }
 
 void CDigitizingSession::OnUnloaded()
@@ -116,13 +119,13 @@ void CDigitizingSession::PrintSummary()
     Say(L"Summary: frames written by the tracker %ld, frames read by the plug-in %ld, "
         L"rays received %ld (flag 1: %ld, flag 0: %ld), points picked %ld, frames lost %ld; "
         L"frames the tracker could not write %ld (no reader %ld, pipe full %ld); "
-        L"latency median %.2f ms, 99th percentile %.2f ms\n",
+        L"latency median %.2f ms, 99th percentile %.2f ms%ls\n",
         static_cast<long>(m_stats.framesWritten), m_report.framesRead, counts.rays,
         counts.flagOne, counts.flagZero, counts.picked, m_report.lost,
         static_cast<long>(m_stats.framesDroppedNoReader + m_stats.framesDroppedFull),
         static_cast<long>(m_stats.framesDroppedNoReader),
         static_cast<long>(m_stats.framesDroppedFull), m_report.LatencyPercentileUs(50) / 1000.0,
-        m_report.LatencyPercentileUs(99) / 1000.0);
+        m_report.LatencyPercentileUs(99) / 1000.0, m_outages.SummaryText().c_str());
     if (m_report.raysBeforeLog)
         Say(L"Host: %ld rays came from an earlier stream of the tracker and are not accounted\n",
             m_report.raysBeforeLog);

@@ -6,6 +6,7 @@ namespace {
 typedef void (*GetStatsProc)(TksSimStats*);
 typedef LONG (*FrameCountProc)();
 typedef BOOL (*GetFrameProc)(LONG, TksSimFrame*);
+typedef BOOL (*GetOutageProc)(LONG, TksSimOutage*);
 typedef DWORD (*GetCallLogProc)(char*, DWORD);
 }  // namespace
 
@@ -68,6 +69,18 @@ std::vector<CStreamFrame> CTrackerStatistics::Frames() const
         frames.push_back(FrameOf(raw));
     }
     return frames;
+}
+
+std::vector<CTrackerOutage> CTrackerStatistics::Outages() const
+{
+    std::vector<CTrackerOutage> outages;
+    auto get = Export<GetOutageProc>("TksSim_GetOutage");
+    if (!get)
+        return outages;
+    TksSimOutage outage;
+    for (LONG i = 0; get(i, &outage); ++i)
+        outages.push_back({outage.lostQpc, outage.backQpc});
+    return outages;
 }
 
 bool CTrackerStatistics::LatestFrame(CStreamFrame& frame) const
