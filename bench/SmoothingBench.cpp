@@ -5,7 +5,10 @@
 // second, across the wrap), the cost per frame and the heap allocations per
 // frame. Prints the table and the targets' verdicts; --csv FILE keeps the
 // figures and the curves for docs/smoothing.png; --sweep prints the grid of
-// filter parameters that the levels were chosen from.
+// filter parameters that the levels were chosen from. --through-host also
+// measures each level end to end, the plug-in in the host stand-in with the
+// simulated tracker streaming the same noise (SmoothingThroughHost), prints
+// both side by side and judges the targets on the host's figures.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,6 +21,7 @@
 #include "BenchClock.h"
 #include "HeapCounter.h"
 #include "PathMetrics.h"
+#include "SmoothingThroughHost.h"
 #include "StylusSmoother.h"
 #include "TksMotionSource.h"
 
@@ -36,6 +40,9 @@ const size_t kSettleFrames = 240;      // left out of every measure: 2 s
 const int kStillFrames = 12000;
 const int kMovingFrames = 2400;
 const int kCostFrames = 2000000;
+// Through the host the streams run in real time: 15 s still, 8 s per speed.
+const int kHostStillFrames = 1800;
+const int kHostMovingFrames = 960;
 
 // What the sensor read and where the stylus was, frame by frame.
 struct Recording {
@@ -293,19 +300,76 @@ void Sweep(const Recordings& r)
     }
 }
 
+// The levels end to end; false when one could not be measured.
+bool MeasureLevelsThroughHost(const std::vector<Setting>& settings, std::vector<ThroughHostFigures>* host)
+{
+    const ThroughHostScenario scenario = {kRate, kPositionNoise, kOrientationNoise, kSpeeds,
+                                          kHostStillFrames, kHostMovingFrames, kSettleFrames};
+    bool measured = true;
+    for (size_t i = 0; i < 4 && measured; ++i) {
+        ThroughHostFigures f;
+        std::wstring error;
+        measured = MeasureThroughHost(static_cast<int>(settings[i].level), scenario, &f, error);
+        if (!measured)
+            fprintf(stderr, "through the host, %s: %ls\n", settings[i].name.c_str(), error.c_str());
+        host->push_back(f);
+    }
+    ForgetBenchSmoothing();
+    return measured;
+}
+
+// In process and through the host, level by level.
+void PrintSideBySide(const std::vector<Setting>& settings, const std::vector<Figures>& figures,
+                     const std::vector<ThroughHostFigures>& host)
+{
+    printf("\nIn process and through the host (plug-in in the host stand-in, simulated tracker "
+           "streaming, %d still and %d moving frames a stream)\n", kHostStillFrames, kHostMovingFrames);
+    printf("%-20s | %9s %6s %6s %6s | %9s %6s %6s %6s %8s %5s %8s\n", "", "in process", "", "", "",
+           "host", "", "", "", "", "", "");
+    printf("%-20s | %9s %6s %6s %6s | %9s %6s %6s %6s %8s %5s %8s\n", "setting", "jitter", "lag 2",
+           "lag 10", "lag 40", "jitter", "lag 2", "lag 10", "lag 40", "hand-off", "lost", "allocs");
+    printf("%-20s | %9s %6s %6s %6s | %9s %6s %6s %6s %8s %5s %8s\n", "", "in", "ms", "ms", "ms", "in",
+           "ms", "ms", "ms", "ms", "", "/frame");
+    for (size_t i = 0; i < settings.size(); ++i) {
+        const Figures& f = figures[i];
+        printf("%-20s | %9.5f %6.1f %6.1f %6.1f |", settings[i].name.c_str(), f.jitter, f.lagMs[0],
+               f.lagMs[1], f.lagMs[2]);
+        if (i < host.size()) {
+            const ThroughHostFigures& h = host[i];
+            printf(" %9.5f %6.1f %6.1f %6.1f %8.3f %5ld %8.4f\n", h.jitter, h.lagMs[0], h.lagMs[1],
+                   h.lagMs[2], h.handOffMs, h.framesLost,
+                   h.rays ? static_cast<double>(h.allocations) / h.rays : 0.0);
+        } else {
+            printf(" %9s %6s %6s %6s %8s %5s %8s\n", "-", "-", "-", "-", "-", "-", "-");
+        }
+    }
+}
+
+void CsvHostRows(FILE* csv, const std::vector<Setting>& settings, const std::vector<ThroughHostFigures>& host)
+{
+    if (csv == nullptr)
+        return;
+    for (size_t i = 0; i < host.size(); ++i)
+        fprintf(csv, "host,%s,0,%.6f,%.3f,%.3f,%.3f,,,,\n", settings[i].name.c_str(), host[i].jitter,
+                host[i].lagMs[0], host[i].lagMs[1], host[i].lagMs[2]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const char* csvPath = nullptr;
     bool sweep = false;
+    bool throughHost = false;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--csv") == 0 && i + 1 < argc) {
             csvPath = argv[++i];
         } else if (strcmp(argv[i], "--sweep") == 0) {
             sweep = true;
+        } else if (strcmp(argv[i], "--through-host") == 0) {
+            throughHost = true;
         } else {
-            fprintf(stderr, "usage: SmoothingBench [--csv FILE] [--sweep]\n");
+            fprintf(stderr, "usage: SmoothingBench [--csv FILE] [--sweep] [--through-host]\n");
             return 2;
         }
     }
@@ -351,10 +415,16 @@ int main(int argc, char** argv)
     if (!countHeap)
         printf("(the heap counter sees no allocation here: allocations not counted)\n");
 
+    std::vector<ThroughHostFigures> host;
+    const bool hostMeasured = throughHost && MeasureLevelsThroughHost(settings, &host);
+    if (throughHost)
+        PrintSideBySide(settings, figures, host);
+    CsvHostRows(csv, settings, host);
+
     const Figures& off = figures[0];
     const Figures& medium = figures[2];
     const Figures& average = figures[4];
-    printf("\nTargets:\n");
+    printf("\nTargets, in process:\n");
     Verdict(medium.jitter <= 0.25 * off.jitter, "Medium's rest jitter at most 0.25 x Off's (in)",
             medium.jitter, 0.25 * off.jitter);
     Verdict(medium.lagMs[1] <= 15.0, "Medium's lag at 10 in/s (ms)", medium.lagMs[1], 15.0);
@@ -369,6 +439,32 @@ int main(int argc, char** argv)
     Verdict(worstCost <= 1000.0, "filter cost per frame, worst level (ns)", worstCost, 1000.0);
     if (countHeap)
         Verdict(worstAllocations == 0.0, "heap allocations per frame, worst level", worstAllocations, 0.0);
+    if (hostMeasured) {
+        const ThroughHostFigures& hostOff = host[0];
+        const ThroughHostFigures& hostMedium = host[2];
+        long smoothedRays = 0, smoothedAllocations = 0;
+        for (size_t i = 1; i < 4; ++i) {
+            smoothedRays += host[i].rays;
+            smoothedAllocations += host[i].allocations;
+        }
+        const double perFrame = smoothedRays ? static_cast<double>(smoothedAllocations) / smoothedRays : 0.0;
+        printf("\nTargets, through the host:\n");
+        Verdict(hostMedium.jitter <= 0.25 * hostOff.jitter,
+                "Medium's rest jitter at most 0.25 x Off's (in)", hostMedium.jitter, 0.25 * hostOff.jitter);
+        Verdict(hostMedium.lagMs[1] <= 15.0, "Medium's lag at 10 in/s (ms)", hostMedium.lagMs[1], 15.0);
+        Verdict(average.lagMs[1] >= 2.0 * hostMedium.lagMs[1],
+                (settings[4].name + " (in process): lag at 10 in/s at least 2 x Medium's (ms)").c_str(),
+                average.lagMs[1], 2.0 * hostMedium.lagMs[1]);
+        Verdict(worstCost <= 1000.0, "filter cost per frame, worst level (ns, in process)", worstCost, 1000.0);
+        Verdict(smoothedAllocations == 0,
+                "heap allocations per frame in the plug-in's reader, smoothing on", perFrame, 0.0);
+        long lost = 0;
+        for (const ThroughHostFigures& h : host)
+            lost += h.framesLost;
+        if (lost)
+            printf("  (%ld frames lost through the host: the pairing of rays and truth is off after them)\n",
+                   lost);
+    }
 
     // The curves the levels sit among: plain low-pass filters (beta 0) and
     // moving averages of 1 to 40 frames.
@@ -383,5 +479,5 @@ int main(int argc, char** argv)
     }
     if (sweep)
         Sweep(r);
-    return 0;
+    return throughHost && !hostMeasured ? 1 : 0;
 }

@@ -23,7 +23,8 @@ plot rows("average") using 6:4 with linespoints lw 2 pt 6 ps 0.6 title "moving a
      rows("lowpass") using 6:4 with linespoints lw 2 pt 4 ps 0.6 title "low-pass (beta 0), 0.5 to 12 Hz", \
      rows("level") using ($6 < 1 ? 1 : $6):4 with points pt 7 ps 1.6 lc rgb "black" title "levels (Off drawn at 1 ms)", \
      rows("level") using ($6 < 1 ? 1 : $6):4:2 with labels offset 0,1 notitle, \
-     rows("average-match") using 6:4 with points pt 9 ps 1.8 lc rgb "red" title "moving average as calm as Medium"
+     rows("average-match") using 6:4 with points pt 9 ps 1.8 lc rgb "red" title "moving average as calm as Medium", \
+     rows("host") using ($6 < 1 ? 1 : $6):4 with points pt 5 ps 1.1 lc rgb "#1060c0" title "levels through the host (with --through-host)"
 
 unset object 1
 unset label 1
@@ -37,6 +38,9 @@ set xtics (2, 10, 40)
 set key top right
 plot for [level in "Light Medium Strong"] \
      sprintf("< grep '^level,%s,' '%s' | awk -F, '{print 2\",\"$5; print 10\",\"$6; print 40\",\"$7}'", level, csv) \
-     using 1:2 with linespoints lw 2 pt 7 title level
+     using 1:2 with linespoints lw 2 pt 7 title level, \
+     for [level in "Light Medium Strong"] \
+     sprintf("< grep '^host,%s,' '%s' | awk -F, '{print 2\",\"$5; print 10\",\"$6; print 40\",\"$7}'", level, csv) \
+     using 1:2 with linespoints lw 1 dt 2 pt 5 title level." through the host"
 
 unset multiplot

@@ -251,6 +251,35 @@ TEST_F(OptionsCommand, TheReconnectBoxIsAChoiceOnceSet)
     EXPECT_EQ(stored, 0.0) << "cleared again, and kept so";
 }
 
+// The host's view shows the level in effect: the stored one from the load
+// (an entry that is no level is Off, as the plug-in takes it), and the
+// dialog's choice once the command has returned; Cancel changes nothing.
+TEST_F(OptionsCommand, TheHostsViewShowsTheLevelInEffect)
+{
+    const struct {
+        int stored;
+        const wchar_t* atLoad;
+        CDialogAnswer answer;
+        const wchar_t* afterCommand;
+        bool smoothed;  // some level but Off since the load
+    } cases[] = {
+        {kNoEntry, L"Off", CDialogAnswer().Check(IDC_SMOOTHING_MEDIUM).Click(IDOK), L"Medium", true},
+        {2, L"Medium", CDialogAnswer().Check(IDC_SMOOTHING_OFF).Click(IDOK), L"Off", true},
+        {3, L"Strong", CDialogAnswer().Check(IDC_SMOOTHING_LIGHT).Click(IDCANCEL), L"Strong", true},
+        {7, L"Off", CDialogAnswer().Check(IDC_SMOOTHING_STRONG).Click(IDCANCEL), L"Off", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stored " << c.stored);
+        LoadWithStoredLevel(c.stored);
+        EXPECT_EQ(Host().View().Smoothing(), c.atLoad);
+        Host().Dialogs().Queue(c.answer);
+        RunCommand();
+        EXPECT_EQ(Host().View().Smoothing(), c.afterCommand);
+        EXPECT_EQ(Host().RaysSmoothedSinceLoad(), c.smoothed);
+        Unload();
+    }
+}
+
 HWND FindHelpViewer()
 {
     return FindWindowW(L"HH Parent", nullptr);

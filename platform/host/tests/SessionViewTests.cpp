@@ -357,3 +357,29 @@ TEST(SessionView, DrawsWhateverTheCoordinates)
         }
     }
 }
+
+// The smoothing level is a row of the figures pane: each level reads
+// differently there, and nothing of it is drawn before a level is known.
+TEST(SessionView, ShowsTheSmoothingLevelAmongTheFigures)
+{
+    const wchar_t* const levels[] = {L"", L"Off", L"Light", L"Medium", L"Strong"};
+    std::vector<std::vector<COLORREF>> panes;
+    for (const wchar_t* level : levels) {
+        CSessionView view;
+        view.AddSample(Sample(ON_3dPoint(1, 2, 3), 1));
+        view.SetSmoothing(level);
+        EXPECT_EQ(view.Smoothing(), level);
+        CWindowSnapshot snapshot;
+        ASSERT_TRUE(snapshot.Render(view, kArea.right, kArea.bottom));
+        const CViewProjection projection = view.Projection(kArea);
+        const RECT& pane = projection.FiguresPane();
+        std::vector<COLORREF> pixels;
+        for (LONG y = pane.top; y < pane.bottom; ++y)
+            for (LONG x = pane.left; x < pane.right; ++x)
+                pixels.push_back(snapshot.Picture().PixelAt(x, y));
+        panes.push_back(pixels);
+    }
+    for (size_t a = 0; a < panes.size(); ++a)
+        for (size_t b = a + 1; b < panes.size(); ++b)
+            EXPECT_NE(panes[a], panes[b]) << "levels " << a << " and " << b << " look alike";
+}

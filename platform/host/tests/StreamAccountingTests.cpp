@@ -152,6 +152,93 @@ TEST(StreamAccounting, RaysOfAnEarlierStreamAreSetApart)
     EXPECT_EQ(report.lost, 0);
 }
 
+// A smoothed ray: its frame's values moved a little, as a filter does.
+CHostRay SmoothedRayOf(const CStreamFrame& frame, LONGLONG arrivedQpc)
+{
+    CHostRay ray = RayOf(frame, arrivedQpc);
+    ray.ray.m_P.x += 0.003;
+    ray.ray.m_V.z -= 0.02;
+    return ray;
+}
+
+// Smoothed rays match no frame bit for bit; counted by number they show the
+// losses that the same stream's exact rays show frame for frame, and the
+// frames excused by a switch-off are excused as well.
+TEST(StreamAccounting, ByNumberSmoothedRaysShowTheLossesOfExactOnes)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    const LONGLONG ms = f.QuadPart / 1000;
+    std::vector<CStreamFrame> frames;
+    for (int n = 0; n < 10; ++n)
+        frames.push_back(Frame(n, (100 + n) * ms, n == 4 ? 1 : 0));
+    const LONGLONG open = LLONG_MAX;
+
+    const struct {
+        const char* name;
+        std::vector<int> delivered;
+        std::vector<CEnabledInterval> enabled;
+        long lost, whileEnabled;
+    } cases[] = {
+        {"all delivered", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, open, false}}, 0, 10},
+        {"enabled late", {5, 6, 7, 8, 9}, {{105 * ms, open, false}}, 0, 5},
+        {"a gap while enabled", {0, 1, 2, 5, 6, 7, 8, 9}, {{0, open, false}}, 2, 10},
+        {"the tail not yet read", {0, 1, 2}, {{0, open, false}}, 7, 10},
+        {"judged up to a moment", {0, 1, 2}, {{0, 103 * ms, false}}, 0, 3},
+        {"nothing delivered", {}, {{0, open, false}}, 10, 10},
+        {"never enabled", {}, {}, 0, 0},
+        {"switched off with frames in the pipe", {0, 1}, {{0, 104 * ms, true}}, 0, 4},
+        {"off, then on again", {0, 1, 6, 7, 8, 9}, {{0, 103 * ms, true}, {106 * ms, open, false}}, 0, 7},
+        {"a gap inside an interval switched off", {0, 1, 3}, {{0, 104 * ms, true}}, 1, 4},
+        {"a gap in the first of two intervals", {0, 2, 6, 7, 8, 9},
+         {{0, 103 * ms, true}, {106 * ms, open, false}}, 1, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CHostRay> exact, smoothed;
+        for (int n : c.delivered) {
+            const LONGLONG arrived = (100 + n) * ms + ms / 2;
+            exact.push_back(RayOf(frames[static_cast<size_t>(n)], arrived));
+            smoothed.push_back(SmoothedRayOf(frames[static_cast<size_t>(n)], arrived));
+        }
+        const CStreamReport frameForFrame = AccountStream(frames, exact, c.enabled);
+        EXPECT_EQ(frameForFrame.lost, c.lost);
+        EXPECT_FALSE(frameForFrame.byNumber);
+        EXPECT_EQ(AccountStream(frames, smoothed, c.enabled).strayRays,
+                  static_cast<long>(c.delivered.size()))
+            << "smoothed rays are no frames bit for bit";
+
+        const CStreamReport byNumber = AccountStreamByNumber(frames, smoothed, c.enabled);
+        EXPECT_TRUE(byNumber.byNumber);
+        EXPECT_EQ(byNumber.lost, c.lost);
+        EXPECT_EQ(byNumber.framesWhileEnabled, c.whileEnabled);
+        EXPECT_EQ(byNumber.framesWritten, 10);
+        EXPECT_EQ(byNumber.delivered, static_cast<long>(c.delivered.size()));
+        EXPECT_EQ(byNumber.strayRays, 0);
+        EXPECT_TRUE(byNumber.latencyUs.empty());
+    }
+}
+
+// What counting by number cannot tell: a ray that is no frame stands in for
+// a lost one, and only the count of an earlier stream's rays is set apart.
+TEST(StreamAccounting, ByNumberARayThatIsNoFrameHidesALoss)
+{
+    const CStreamFrame earlier = Frame(7, 5);
+    const std::vector<CStreamFrame> frames = {Frame(0, 10), Frame(1, 20), Frame(2, 30)};
+    const std::vector<CHostRay> rays = {RayOf(earlier, 6), RayOf(frames[0], 15),
+                                        RayOf(Frame(9, 0), 22), RayOf(frames[2], 35)};
+    const std::vector<CEnabledInterval> enabled = {{0, 100, false}};
+
+    const CStreamReport frameForFrame = AccountStream(frames, rays, enabled);
+    EXPECT_EQ(frameForFrame.lost, 1);
+    EXPECT_EQ(frameForFrame.strayRays, 1);
+    const CStreamReport byNumber = AccountStreamByNumber(frames, rays, enabled);
+    EXPECT_EQ(byNumber.lost, 0);
+    EXPECT_EQ(byNumber.strayRays, 0);
+    EXPECT_EQ(byNumber.raysBeforeLog, 1);
+    EXPECT_EQ(byNumber.delivered, 3);
+}
+
 TEST(StreamAccounting, PercentilesOfTheLatency)
 {
     CStreamReport report;

@@ -90,6 +90,11 @@ public:
     CDebugMonitor& Traces() { return m_traces; }
     // What the main window shows of the session.
     const CSessionView& View() const { return m_view; }
+    // The stylus smoothing in effect in the loaded plug-in (PlugInSmoothing),
+    // as of its load and its last command; and whether any level but Off
+    // has been in effect since the load, when rays may differ from frames.
+    int SmoothingLevel() const { return m_smoothingLevel; }
+    bool RaysSmoothedSinceLoad() const { return m_raysSmoothed; }
 
     // IHostServices
     HWND MainWnd() override { return m_wnd; }
@@ -109,6 +114,7 @@ private:
     bool Fail(std::wstring& error, const std::wstring& message);
     void RemoveAllPlugInMenus();
     void FreePlugIn();
+    void TakePlugInSmoothing();
 
     CHostOptions m_options;
     HWND m_wnd = nullptr;
@@ -132,6 +138,8 @@ private:
     CPlugInDeveloperInfo m_developer;
     std::vector<HMENU> m_plugInPopups;
     bool m_digitizerEnabled = false;
+    int m_smoothingLevel = 0;
+    bool m_raysSmoothed = false;
     std::wstring m_folderGiven;
     std::wstring m_lastError;
 };

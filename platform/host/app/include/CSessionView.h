@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "CBoundingBox.h"
@@ -37,6 +38,9 @@ public:
     // False when the ray is the one shown already.
     bool AddSample(const CHostRay& ray);
     void AddPickedPoint(const ON_3dPoint& point);
+    // The plug-in's stylus smoothing level by name; empty: not shown.
+    void SetSmoothing(const std::wstring& level) { m_smoothing = level; }
+    const std::wstring& Smoothing() const { return m_smoothing; }
 
     CViewProjection Projection(const RECT& area) const { return CViewProjection(area, m_box); }
     void Draw(HDC dc, const RECT& area) const;
@@ -57,4 +61,5 @@ private:
     CHostRay m_stylus = {};
     bool m_hasStylus = false;
     CBoundingBox m_box;
+    std::wstring m_smoothing;
 };

@@ -31,6 +31,9 @@ struct CStreamReport {
     long strayRays = 0;           // rays that match no frame at all
     long raysBeforeLog = 0;       // rays of an earlier stream, not looked at
     std::vector<double> latencyUs;  // write to hand-off, per delivered frame
+    // Counted by number (AccountStreamByNumber): delivered and framesRead
+    // are the rays' number, and no ray is known to be stray.
+    bool byNumber = false;
 
     // p in [0, 100]; 0 when there is nothing to measure.
     double LatencyPercentileUs(double p) const;
@@ -46,6 +49,15 @@ CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
 CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
                             const std::vector<CHostRay>& rays,
                             const std::vector<CEnabledInterval>& enabled);
+
+// For smoothed rays, which are no longer their frames bit for bit: per
+// enabled interval, the frames written while it lasted against the rays that
+// arrived from its start until the next one began. A frame written after the
+// last ray of an interval that the host switched off is excused, as above.
+// A loss shows only in the counts, so a ray that is no frame cannot be found.
+CStreamReport AccountStreamByNumber(const std::vector<CStreamFrame>& frames,
+                                    const std::vector<CHostRay>& rays,
+                                    const std::vector<CEnabledInterval>& enabled);
 
 // Microseconds of the performance counter modulo 2^32: the clock of the
 // frames' header timestamps.

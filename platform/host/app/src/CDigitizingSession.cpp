@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "CRhinoRegistryProfile.h"
+#include "PlugInSmoothing.h"
 
 namespace {
 
@@ -61,7 +62,10 @@ void CDigitizingSession::OnTick()
     }
     // Switched off at the end of the path, the last frame never becomes a
     // ray: the session ends once the reader has had time to drain the pipe.
-    if (!m_tracker.PathEnded() || App().IsDigitizerEnabled()) {
+    // Smoothed rays are not their frames, so no ray shows the last frame
+    // delivered: there too the session ends after the drain.
+    const bool drains = !App().IsDigitizerEnabled() || App().RaysSmoothedSinceLoad();
+    if (!m_tracker.PathEnded() || !drains) {
         m_streamEndedTick = 0;
         return;
     }
@@ -75,6 +79,14 @@ void CDigitizingSession::OnBeforeDisable()
 {
     if (!m_tracker.IsAttached())
         return;
+    if (App().RaysSmoothedSinceLoad()) {
+        // Counted by number, the frames of the last moments are judged too:
+        // the rays taken after the frames hold theirs.
+        const std::vector<CStreamFrame> frames = m_tracker.Frames();
+        m_report = AccountStreamByNumber(frames, App().Digitizer().Rays(),
+                                         App().Digitizer().EnabledIntervals());
+        return;
+    }
     // Frames of the last moments may still be on their way: only those
     // written a while ago are judged, and for them the digitizer still
     // enabled excuses nothing.
@@ -131,6 +143,12 @@ void CDigitizingSession::PrintSummary()
             m_report.raysBeforeLog);
     if (m_report.strayRays)
         Say(L"Host: %ld rays matched no frame the tracker wrote\n", m_report.strayRays);
+    if (m_report.byNumber)
+        Say(L"Host: stylus smoothing was on (at the end: %ls), so rays are not their frames bit "
+            L"for bit: frames lost are counted by number (rays against frames written while the "
+            L"digitizer was enabled), frames read is the number of rays and latency is not "
+            L"measured; rays that are no frame can only be found with smoothing off\n",
+            PlugInSmoothing::Name(App().SmoothingLevel()));
     if (m_stats.framesSkipped)
         Say(L"Tracker: %ld frames skipped: the device could not keep its rate\n",
             static_cast<long>(m_stats.framesSkipped));

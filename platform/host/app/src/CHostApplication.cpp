@@ -3,7 +3,9 @@
 #include <wchar.h>
 
 #include "GdiHandles.h"
+#include "CMemoryProfile.h"
 #include "CPaintDC.h"
+#include "PlugInSmoothing.h"
 #include "SystemMessage.h"
 
 namespace {
@@ -186,7 +188,24 @@ bool CHostApplication::LoadPlugIn(const wchar_t* path, std::wstring& error)
         FreePlugIn();
         return Fail(error, message);
     }
+    m_raysSmoothed = false;
+    TakePlugInSmoothing();
     return true;
+}
+
+// The plug-in writes its profile at unload; what it would write now is the
+// level in effect, a choice made in a command included.
+void CHostApplication::TakePlugInSmoothing()
+{
+    if (!m_plugIn)
+        return;
+    CMemoryProfile current;
+    m_plugIn->SaveProfile(m_plugInName.c_str(), current);
+    m_smoothingLevel = PlugInSmoothing::LevelIn(current, m_plugInName.c_str());
+    m_raysSmoothed = m_raysSmoothed || m_smoothingLevel != PlugInSmoothing::kOff;
+    m_view.SetSmoothing(PlugInSmoothing::Name(m_smoothingLevel));
+    if (m_wnd)
+        InvalidateRect(m_wnd, nullptr, FALSE);
 }
 
 void CHostApplication::SetDigitizerEnabled(bool enable)
@@ -241,6 +260,7 @@ bool CHostApplication::RunCommand(const wchar_t* englishOrLocalName, int& result
             (local && _wcsicmp(local, englishOrLocalName) == 0)) {
             CRhinoCommandContext context;
             result = command->RunCommand(context);
+            TakePlugInSmoothing();
             return true;
         }
     }
@@ -308,8 +328,11 @@ int CHostApplication::PickMenuItem(UINT id)
         return 0;
     for (HMENU popup : m_plugInPopups) {
         // GetMenuState by command searches nested pop-ups too.
-        if (GetMenuState(popup, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
-            return m_plugIn->OnMenuCommand(id);
+        if (GetMenuState(popup, id, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+            const int handled = m_plugIn->OnMenuCommand(id);
+            TakePlugInSmoothing();
+            return handled;
+        }
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "CStreamAccounting.h"
 
+#include <limits.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -115,5 +117,46 @@ CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
         if (!delivered[i] && !excused)
             ++report.lost;
     }
+    return report;
+}
+
+CStreamReport AccountStreamByNumber(const std::vector<CStreamFrame>& frames,
+                                    const std::vector<CHostRay>& rays,
+                                    const std::vector<CEnabledInterval>& enabled)
+{
+    CStreamReport report;
+    report.byNumber = true;
+    report.framesWritten = static_cast<long>(frames.size());
+    const LONGLONG logStart = frames.empty() ? 0 : frames.front().writtenQpc;
+    for (size_t i = 0; i < enabled.size(); ++i) {
+        const CEnabledInterval& interval = enabled[i];
+        // A ray still on its way at the switch arrives after it: the rays
+        // of an interval are those up to the next interval's start.
+        const LONGLONG raysUntil = i + 1 < enabled.size() ? enabled[i + 1].fromQpc : LLONG_MAX;
+        long intervalRays = 0;
+        LONGLONG lastRay = LLONG_MIN;
+        for (const CHostRay& ray : rays) {
+            if (ray.counter < logStart || ray.counter < interval.fromQpc || ray.counter >= raysUntil)
+                continue;
+            ++intervalRays;
+            lastRay = std::max(lastRay, ray.counter);
+        }
+        long judged = 0;
+        for (const CStreamFrame& frame : frames) {
+            if (frame.writtenQpc < interval.fromQpc || frame.writtenQpc >= interval.untilQpc)
+                continue;
+            ++report.framesWhileEnabled;
+            if (!interval.switchedOff || frame.writtenQpc < lastRay)
+                ++judged;
+        }
+        report.lost += std::max(0L, judged - intervalRays);
+    }
+    for (const CHostRay& ray : rays) {
+        if (ray.counter < logStart)
+            ++report.raysBeforeLog;
+        else
+            ++report.delivered;
+    }
+    report.framesRead = report.delivered;
     return report;
 }
