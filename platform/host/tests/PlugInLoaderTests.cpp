@@ -54,11 +54,12 @@ protected:
         ASSERT_TRUE(m_app->LoadPlugIn(BesideTests(L"FixtureGood.rhp").c_str(), error)) << Narrow(error);
     }
 
-    // Position of a trace line, or -1; every earlier line was captured.
-    int At(const std::string& text)
+    // Position of a trace line at or after from, or -1; every earlier line
+    // was captured.
+    int At(const std::string& text, int from = 0)
     {
         m_traces.Sync();
-        return m_traces.IndexOf(Line(text).c_str());
+        return m_traces.IndexOf(Line(text).c_str(), from);
     }
 
     CHostOptions m_options;
@@ -86,9 +87,11 @@ TEST_F(PlugInLoaderTest, CallsInTheOrderThePlugInRelieson)
         "Fixture::SaveProfile " + section + " 1",
         "Fixture::Destroy",
     };
+    // The host also saves the profile into memory after the load, to show
+    // the options in effect; the calls above come in this order among them.
     int previous = -1;
     for (const std::string& text : expected) {
-        const int at = At(text);
+        const int at = At(text, previous + 1);
         EXPECT_GT(at, previous) << text;
         previous = at;
     }
