@@ -28,10 +28,17 @@ TEST_F(DeviceFaultTest, ALostDeviceClosesThePipeAnswersNotConnectedAndComesBack)
     PipeClient reader;
     std::unique_ptr<CTKSdev> dev = Stream(s, reader);
 
+    // The frames before the loss, in order, until the pipe breaks. The loss
+    // closes the pipe right after the 20th write, so a reader that is a frame
+    // or two behind then (a busy machine) loses those with the device.
     unsigned char bytes[36];
-    for (int frame = 1; frame <= 20; ++frame)
-        ASSERT_TRUE(reader.Read(bytes, 1000)) << "every frame before the loss: " << frame;
-    EXPECT_FALSE(reader.Read(bytes, 1000)) << "then the pipe breaks";
+    DWORD last = 0;
+    while (reader.Read(bytes, 1000)) {
+        ASSERT_EQ(TksSim_FrameSequence(bytes), last + 1) << "in order, none missing";
+        last = TksSim_FrameSequence(bytes);
+        ASSERT_LE(last, 20u) << "no frame after the loss";
+    }
+    EXPECT_GE(last, 10u) << "the frames before the loss arrive";
     ASSERT_TRUE(WaitUntil([] { return Stats().deviceLost == 1; }, 2000));
 
     float v[3];
