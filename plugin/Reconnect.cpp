@@ -8,6 +8,7 @@
 namespace {
 const wchar_t kErrorLead[] = L"Error reconnecting the tracker: ";
 const wchar_t kNoReader[] = L"no frame reader could be started";
+const wchar_t kNoLibrary[] = L"the tracker's library is not available";
 // Frames already in the pipe when the stream stops still reach the host;
 // a reader that cannot keep up is not waited for longer than this.
 const DWORD kDrainMs = 2000;
@@ -17,7 +18,7 @@ CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
 {
     CBusy busy(*this);
     if (!m_pTracker) {
-        ShowTrackerError(kErrorLead, L"the tracker's library is not available");
+        ShowTrackerError(kErrorLead, kNoLibrary);
         return reconnectFailed;
     }
 
@@ -37,19 +38,21 @@ CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
     if (!ConnectTracker())
         return reconnectCancelled;
 
-    // What the user chose last is what the tracker gets back. A refusal is
-    // the tracker's to explain; a reader that does not start is ours.
-    switch (StartStream(true)) {
-    case streamStarted:
+    // What the user chose last is what the tracker gets back.
+    const StartResult started = StartStream(true);
+    if (started == streamStarted)
         return reconnected;
-    case trackerRefused:
-        ShowTrackerError(kErrorLead, m_pTracker->GetLastResultStr());
-        return reconnectFailed;
-    case noReader:
-        break;
-    }
-    ShowTrackerError(kErrorLead, kNoReader);
+    ShowTrackerError(kErrorLead, WhyNotStarted(started).c_str());
     return reconnectFailed;
+}
+
+// A refusal is the tracker's to explain; a reader that does not start is ours.
+std::wstring CDigitize_VantorelPlugIn::WhyNotStarted(StartResult result) const
+{
+    if (result == noReader)
+        return kNoReader;
+    const wchar_t* reason = m_pTracker->GetLastResultStr();
+    return reason ? reason : L"";
 }
 
 bool CDigitize_VantorelPlugIn::IsStreamQuiet(DWORD quietMs) const
@@ -76,23 +79,17 @@ void CDigitize_VantorelPlugIn::LetGoOfLostTracker()
 bool CDigitize_VantorelPlugIn::TryToStartAgain(std::wstring& why)
 {
     if (!m_pTracker) {
-        why = L"the tracker's library is not available";
+        why = kNoLibrary;
         return false;
     }
     if (m_pTracker->DiscoverCnx(1) == QX_COMM_NONE_FOUND) {
         why = L"no tracker found";
         return false;
     }
-    switch (StartStream(true)) {
-    case streamStarted:
+    const StartResult started = StartStream(true);
+    if (started == streamStarted)
         return true;
-    case trackerRefused:
-        why = m_pTracker->GetLastResultStr() ? m_pTracker->GetLastResultStr() : L"";
-        break;
-    case noReader:
-        why = kNoReader;
-        break;
-    }
+    why = WhyNotStarted(started);
     m_pTracker->Disconnect();
     return false;
 }

@@ -64,6 +64,8 @@ private:
     // the tracker's own is adopted.
     enum StartResult { streamStarted, noReader, trackerRefused };
     StartResult StartStream(bool applyHemisphere);
+    // Why a start failed, in words for the user or a trace.
+    std::wstring WhyNotStarted(StartResult result) const;
     bool ConfigureTracker(bool applyHemisphere);
 
     int EditHemisphere();
