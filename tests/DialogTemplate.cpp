@@ -1,6 +1,9 @@
 #include "DialogTemplate.h"
 
+#include <gtest/gtest.h>
 #include <string.h>
+
+#include "CHostDialogScript.h"
 
 namespace {
 
@@ -84,4 +87,14 @@ bool ReadDialogTemplate(HMODULE module, int id, DialogTemplate& dialog)
         dialog.items.push_back(item);
     }
     return true;
+}
+
+void ExpectShownAsTemplate(const CDialogRecord& shown, const DialogTemplate& dialog)
+{
+    EXPECT_EQ(shown.title, dialog.title);
+    ASSERT_EQ(shown.controls.size(), dialog.items.size());
+    for (size_t i = 0; i < dialog.items.size(); ++i) {
+        EXPECT_EQ(shown.controls[i].id, static_cast<int>(dialog.items[i].id));
+        EXPECT_EQ(shown.controls[i].text, dialog.items[i].caption);
+    }
 }

@@ -24,3 +24,9 @@ struct DialogTemplate {
 
 // False when the module has no DIALOGEX template of that id.
 bool ReadDialogTemplate(HMODULE module, int id, DialogTemplate& dialog);
+
+struct CDialogRecord;
+
+// The dialog as the host saw it shown against its template: the title, and
+// each control's id and text in tab order (gtest expectations).
+void ExpectShownAsTemplate(const CDialogRecord& shown, const DialogTemplate& dialog);

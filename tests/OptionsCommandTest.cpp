@@ -127,12 +127,7 @@ TEST_F(OptionsCommand, DialogIsBuiltFromItsTemplate)
     Host().Dialogs().Queue(CDialogAnswer().Click(IDCANCEL));
     EXPECT_EQ(RunCommand(), kCancel);
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].title, kDialogTitle);
-    ASSERT_EQ(Shown()[0].controls.size(), dialog.items.size());
-    for (size_t i = 0; i < dialog.items.size(); ++i) {
-        EXPECT_EQ(Shown()[0].controls[i].id, static_cast<int>(expected[i].id));
-        EXPECT_EQ(Shown()[0].controls[i].text, expected[i].caption);
-    }
+    ExpectShownAsTemplate(Shown()[0], dialog);
 }
 
 // The dialog opens on the level in effect, and OK puts the checked one into
