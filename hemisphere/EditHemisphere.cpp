@@ -14,7 +14,8 @@ const int kStation = 1;
 int CDigitize_VantorelPlugIn::EditHemisphere()
 {
     // Without a device object the load failed and nothing can be applied.
-    if (!m_pTracker)
+    CTKSdev* const tracker = m_stream.Device();
+    if (!tracker)
         return 0;
     CUiResourceScope resources;
     CDlgHSimple dialog(RhinoApp().MainWnd());
@@ -30,12 +31,12 @@ int CDigitize_VantorelPlugIn::EditHemisphere()
         CDlgHSimple::HemisphereFromChoice(dialog.m_nChoice, m_fHemisphere[0], m_fHemisphere[1],
                                           m_fHemisphere[2]);
 
-    const int applied = m_pTracker->SetSHemisphere(kStation, m_fHemisphere);
+    const int applied = tracker->SetSHemisphere(kStation, m_fHemisphere);
     if (applied)
         return applied;
     // The library's code 0x20021001 is no failure for the user.
-    if (m_pTracker->GetLastResult() == QX_ERR_HEMISPHERE_PENDING)
+    if (tracker->GetLastResult() == QX_ERR_HEMISPHERE_PENDING)
         return 1;
-    ShowTrackerError(L"Error setting Hemisphere: ", m_pTracker->GetLastResultStr());
+    ShowTrackerError(L"Error setting Hemisphere: ", tracker->GetLastResultStr());
     return 0;
 }

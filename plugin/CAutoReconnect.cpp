@@ -55,6 +55,9 @@ void CAutoReconnect::OptionChanged()
         m_state = watching;
         return;
     }
+    // A discovery under way keeps its own timer.
+    if (m_state == discovering)
+        return;
     m_probed = false;
     Arm(m_state == lost ? kRetryMs : kWatchMs);
 }
@@ -86,10 +89,17 @@ void CAutoReconnect::OnTimer()
             Arm(kBusyRetryMs);
         return;
     }
-    if (m_state == watching)
+    switch (m_state) {
+    case watching:
         Watch();
-    else
+        break;
+    case lost:
         Attempt();
+        break;
+    case discovering:
+        TakeAnswer();
+        break;
+    }
 }
 
 // Silence alone is no loss: a stylus held still streams on, and a stream
@@ -131,14 +141,51 @@ void CAutoReconnect::Attempt()
     }
     ++m_attempts;
     std::wstring why;
-    if (m_owner->TryToStartAgain(why)) {
-        QxDebug::QXDOUT0("AutoReconnect: the tracker is back after %.1f s, attempt %d\r\n",
-                         (GetTickCount() - m_lostTick) / 1000.0, m_attempts);
+    if (!m_owner->BeginDiscovery(why)) {
+        Failed(why);
+        return;
+    }
+    // The discovery runs off this thread, which only looks for its answer.
+    m_state = discovering;
+    Arm(kPollMs);
+}
+
+// The discovery's answer, taken while the plug-in is free: a dialog or
+// command that began meanwhile waited for the discovery to end, and may
+// have brought the stream back itself.
+void CAutoReconnect::TakeAnswer()
+{
+    switch (m_owner->PollDiscovery()) {
+    case IAutoReconnectOwner::discoveryPending:
+        return;
+    case IAutoReconnectOwner::deviceNotFound:
+        Failed(L"no tracker found");
+        return;
+    case IAutoReconnectOwner::deviceFound:
+        break;
+    }
+    KillTimer(m_window.Get(), kTimerId);
+    if (!m_owner->IsStreamQuiet(kQuietMs)) {
         m_state = watching;
         m_probed = false;
         Arm(kWatchMs);
         return;
     }
+    std::wstring why;
+    if (!m_owner->StartAgain(why)) {
+        Failed(why);
+        return;
+    }
+    QxDebug::QXDOUT0("AutoReconnect: the tracker is back after %.1f s, attempt %d\r\n",
+                     (GetTickCount() - m_lostTick) / 1000.0, m_attempts);
+    m_state = watching;
+    m_probed = false;
+    Arm(kWatchMs);
+}
+
+void CAutoReconnect::Failed(const std::wstring& why)
+{
     QxDebug::QXDOUT0("AutoReconnect: attempt %d failed: %ls\r\n", m_attempts, why.c_str());
+    m_state = lost;
     Arm(kRetryMs);
 }

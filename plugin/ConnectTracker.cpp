@@ -9,7 +9,8 @@ bool CDigitize_VantorelPlugIn::ConnectTracker()
 {
     // Without a device object there is nothing to discover; the load fails
     // as if the user had given up.
-    if (!m_pTracker)
+    CTKSdev* const tracker = m_stream.Device();
+    if (!tracker)
         return false;
 
     CUiResourceScope resources;
@@ -29,7 +30,7 @@ bool CDigitize_VantorelPlugIn::ConnectTracker()
     dialog.m_nHelpContext = kHelpContextConnection;
 
     for (;;) {
-        if (m_pTracker->DiscoverCnx(1) != QX_COMM_NONE_FOUND)
+        if (tracker->DiscoverCnx(1) != QX_COMM_NONE_FOUND)
             return true;
         if (dialog.DoModal() != IDC_RETRY)
             return false;

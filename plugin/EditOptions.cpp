@@ -1,5 +1,5 @@
 // The options: the dialog on the current settings, and the confirmed choice
-// put into effect. The reader reads the smoothing level once per frame, so a
+// put into effect. The smoothing stage reads its level once per ray, so a
 // new level applies from the next frame on; the stream is not touched. The
 // automatic reconnect starts or stops watching at once.
 #include "CDigitize_VantorelPlugIn.h"
@@ -12,7 +12,7 @@ CDigitize_VantorelPlugIn::OptionsResult CDigitize_VantorelPlugIn::EditOptions()
     CBusy busy(*this);
     CUiResourceScope resources;
     CDlgOptions dialog(RhinoApp().MainWnd());
-    dialog.m_nSmoothing = m_nSmoothing.load();
+    dialog.m_nSmoothing = static_cast<int>(m_stream.Smoothing());
     dialog.m_bAutoReconnect = m_bAutoReconnect ? TRUE : FALSE;
     dialog.m_strHelpFile = m_strHelpPath;
     const INT_PTR answer = dialog.DoModal();
@@ -24,7 +24,7 @@ CDigitize_VantorelPlugIn::OptionsResult CDigitize_VantorelPlugIn::EditOptions()
     // With no button checked there is no choice to keep.
     SmoothingLevel level;
     if (SmoothingLevelFromNumber(dialog.m_nSmoothing, level)) {
-        m_nSmoothing = static_cast<LONG>(level);
+        m_stream.SetSmoothing(level);
         m_bSmoothingChosen = 1;
     }
     // The reconnect's entry is written once the user has set the box, not

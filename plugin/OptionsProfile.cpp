@@ -20,7 +20,7 @@ void CDigitize_VantorelPlugIn::LoadOptionsProfile(const wchar_t* section,
     SmoothingLevel level = SmoothingLevel::Off;
     const bool chosen = profile.LoadProfileDouble(section, kEntrySmoothing, &stored) &&
                         SmoothingLevelFromNumber(stored, level);
-    m_nSmoothing = static_cast<LONG>(chosen ? level : SmoothingLevel::Off);
+    m_stream.SetSmoothing(chosen ? level : SmoothingLevel::Off);
     m_bSmoothingChosen = chosen ? 1 : 0;
 
     // The same for the automatic reconnect: 1 or 0, anything else is off.
@@ -35,7 +35,7 @@ void CDigitize_VantorelPlugIn::SaveOptionsProfile(const wchar_t* section,
                                                   CRhinoProfileContext& profile)
 {
     if (m_bSmoothingChosen)
-        profile.SaveProfileDouble(section, kEntrySmoothing, static_cast<double>(m_nSmoothing.load()));
+        profile.SaveProfileDouble(section, kEntrySmoothing, static_cast<double>(m_stream.Smoothing()));
     if (m_bAutoReconnectChosen)
         profile.SaveProfileDouble(section, kEntryAutoReconnect, m_bAutoReconnect ? 1.0 : 0.0);
 }

@@ -26,7 +26,7 @@ int CDigitize_VantorelPlugIn::OnMenuCommand(WPARAM id)
     case IDM_HEMISPHERE:
         return EditHemisphere();
     case IDM_ABOUT:
-        ShowAboutBox(RhinoApp().MainWnd(), m_pszWhoAmI);
+        ShowAboutBox(RhinoApp().MainWnd(), m_stream.WhoAmI());
         return 0;
     }
     return 1;

@@ -7,30 +7,18 @@
 
 namespace {
 const wchar_t kErrorLead[] = L"Error reconnecting the tracker: ";
-const wchar_t kNoReader[] = L"no frame reader could be started";
 const wchar_t kNoLibrary[] = L"the tracker's library is not available";
-// Frames already in the pipe when the stream stops still reach the host;
-// a reader that cannot keep up is not waited for longer than this.
-const DWORD kDrainMs = 2000;
 }  // namespace
 
 CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
 {
     CBusy busy(*this);
-    if (!m_pTracker) {
+    if (!m_stream.Device()) {
         ShowTrackerError(kErrorLead, kNoLibrary);
         return reconnectFailed;
     }
 
-    // Stop the stream first, let the reader hand on what the tracker had
-    // delivered, then stop the reader and let go of the device. Their
-    // answers do not matter: the device may be gone.
-    m_pTracker->StopContPno();
-    m_pipeReader.WaitUntilDrained(kDrainMs);
-    if (m_pipeReader.IsAlive())
-        StopPipeThread();
-    m_pTracker->Disconnect();
-    if (m_pipeReader.IsAlive()) {
+    if (!m_stream.Stop(CTrackerStream::StopReason::reconnect)) {
         ShowTrackerError(kErrorLead, L"the frame reader did not stop");
         return reconnectFailed;
     }
@@ -39,57 +27,60 @@ CDigitize_VantorelPlugIn::ReconnectResult CDigitize_VantorelPlugIn::Reconnect()
         return reconnectCancelled;
 
     // What the user chose last is what the tracker gets back.
-    const StartResult started = StartStream(true);
-    if (started == streamStarted)
+    const CTrackerStream::StartResult started = StartStream(CTrackerStream::StartFor::command);
+    if (started == CTrackerStream::streamStarted)
         return reconnected;
-    ShowTrackerError(kErrorLead, WhyNotStarted(started).c_str());
+    ShowTrackerError(kErrorLead, m_stream.WhyNotStarted(started).c_str());
     return reconnectFailed;
-}
-
-// A refusal is the tracker's to explain; a reader that does not start is ours.
-std::wstring CDigitize_VantorelPlugIn::WhyNotStarted(StartResult result) const
-{
-    if (result == noReader)
-        return kNoReader;
-    const wchar_t* reason = m_pTracker->GetLastResultStr();
-    return reason ? reason : L"";
 }
 
 bool CDigitize_VantorelPlugIn::IsStreamQuiet(DWORD quietMs) const
 {
-    return !m_pipeReader.IsAlive() || m_pipeReader.PipeBroken() ||
-           m_pipeReader.MsSinceLastFrame() >= quietMs;
+    return m_stream.IsQuiet(quietMs);
 }
 
 bool CDigitize_VantorelPlugIn::IsTrackerGone()
 {
-    eQxFrameRate rate = QX_FRAMERATE_DEFAULT;
-    return m_pTracker && !m_pTracker->GetFrameRate(rate) &&
-           m_pTracker->GetLastResult() == QX_ERR_NOT_CONNECTED;
+    return m_stream.IsTrackerGone();
 }
 
 void CDigitize_VantorelPlugIn::LetGoOfLostTracker()
 {
-    // Their answers do not matter: the device is gone.
-    m_pTracker->StopContPno();
-    StopPipeThread();
-    m_pTracker->Disconnect();
+    m_stream.Stop(CTrackerStream::StopReason::deviceLost);
 }
 
-bool CDigitize_VantorelPlugIn::TryToStartAgain(std::wstring& why)
+bool CDigitize_VantorelPlugIn::BeginDiscovery(std::wstring& why)
 {
-    if (!m_pTracker) {
+    if (!m_stream.HasDevice()) {
         why = kNoLibrary;
         return false;
     }
-    if (m_pTracker->DiscoverCnx(1) == QX_COMM_NONE_FOUND) {
-        why = L"no tracker found";
+    if (!m_stream.BeginDiscovery()) {
+        why = L"no discovery could be begun";
         return false;
     }
-    const StartResult started = StartStream(true);
-    if (started == streamStarted)
+    return true;
+}
+
+IAutoReconnectOwner::DiscoveryAnswer CDigitize_VantorelPlugIn::PollDiscovery()
+{
+    switch (m_stream.PollDiscovery()) {
+    case CBackgroundDiscovery::found:
+        return deviceFound;
+    case CBackgroundDiscovery::notFound:
+    case CBackgroundDiscovery::none:
+        return deviceNotFound;
+    case CBackgroundDiscovery::pending:
+        break;
+    }
+    return discoveryPending;
+}
+
+bool CDigitize_VantorelPlugIn::StartAgain(std::wstring& why)
+{
+    const CTrackerStream::StartResult started = StartStream(CTrackerStream::StartFor::autoReconnect);
+    if (started == CTrackerStream::streamStarted)
         return true;
-    why = WhyNotStarted(started);
-    m_pTracker->Disconnect();
+    why = m_stream.WhyNotStarted(started);
     return false;
 }

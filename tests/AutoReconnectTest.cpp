@@ -5,6 +5,8 @@
 // are no loss at all.
 #include "PlugInHarness.h"
 
+#include <algorithm>
+
 #include "CDialogAnswer.h"
 #include "CRhinoRegistryProfile.h"
 
@@ -155,6 +157,45 @@ TEST_F(AutoReconnect, ASlowDiscoveryQueuesNoAttempts)
     EXPECT_GE(Calls("DiscoverCnx"), 1);
     Unload();
     EXPECT_EQ(ReconnectWindow(), nullptr);
+}
+
+// The discovery runs off the host's thread: the host goes on pumping while
+// it searches. An unload that meets one in flight waits as long as it would
+// for the reader, then leaves the device to the discovery's thread, which
+// lets go of it once its call returns; no tracker call ever meets another.
+TEST_F(AutoReconnect, AnUnloadDuringASlowDiscoveryLeavesTheDeviceToItsThread)
+{
+    Scenario().deviceBackAfterMs = 0;
+    Scenario().slowCall = TKSSIM_CALL_DiscoverCnx;
+    Scenario().slowCallMs = 6000;
+    ApplyScenario();
+    LoadWithOption(true);
+    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kLost) == 1; }, 5000));
+    TksSim_ClearCallLog();
+    // The first attempt begins 2 s after the let-go; pumped on through its
+    // discovery, the host's messages still flow every few milliseconds.
+    DWORD longestGap = 0, last = GetTickCount();
+    const DWORD start = last;
+    while (GetTickCount() - start < 3000) {
+        Host().PumpMessages(10);
+        const DWORD now = GetTickCount();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+    }
+    ASSERT_EQ(Calls("DiscoverCnx"), 1) << "one discovery in flight";
+    EXPECT_LT(longestGap, 1000u) << "the host was held by the discovery";
+
+    Unload();
+    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith("AutoReconnect: a discovery still runs") == 1; },
+                          1000));
+    // Its thread keeps the library until its call has returned and the
+    // device is let go.
+    EXPECT_TRUE(PumpUntil([&] { return GetModuleHandleW(ProbeName()) == nullptr; }, 8000));
+    const std::vector<std::string> calls = TrackerCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].compare(0, 10, "Disconnect"), 0) << calls[calls.size() - 2];
+    EXPECT_EQ(calls.back(), "~CTKSdev()") << "the device freed last";
+    EXPECT_EQ(Calls("DiscoverCnx"), 1);
 }
 
 // A dialog of the plug-in holds every attempt back until it closes.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CDebugMonitor.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-class CStubOwner : public IPipeReaderOwner {
+class CStubOwner : public IPipeReaderOwner, public IRaySink {
 public:
     struct Ray {
         int frame;  // the position's x, which the test's frames set to their number
@@ -35,13 +36,14 @@ public:
     // Where the owner looks for the reader's trace lines as each ray comes.
     CDebugMonitor* traces = nullptr;
 
-    std::atomic<bool> running{true};
     std::atomic<bool> enabled{true};
-    std::atomic<bool> leftLoop{false};
-    std::atomic<bool> ended{false};
+    // The loop asks the frame size once, as it begins.
+    mutable std::atomic<bool> loopBegan{false};
     std::atomic<int> counted{0};
-    // Set to hold the reader inside its hand-over until it is reset.
+    // Set to hold the reader inside its hand-over until it is reset: every
+    // frame's, or that of the frame numbered holdAt.
     std::atomic<bool> hold{false};
+    std::atomic<int> holdAt{0};
     std::atomic<bool> holding{false};
 
     std::vector<Ray> Rays()
@@ -50,17 +52,13 @@ public:
         return m_rays;
     }
 
-    bool KeepReading() const override { return running; }
-    void OnReaderLeftLoop() override
-    {
-        running = false;
-        leftLoop = true;
-    }
     bool IsDigitizerEnabled() const override { return enabled; }
-    LONG FrameSize() const override { return 36; }
-    SmoothingLevel Smoothing() const override { return SmoothingLevel::Off; }
-    LONG EnableCount() const override { return 1; }
-    void SendFrameRay(const ON_3dRay& ray, unsigned int flags) override
+    LONG FrameSize() const override
+    {
+        loopBegan = true;
+        return 36;
+    }
+    void SendFrameRay(const ON_3dRay& ray, unsigned int flags, double) override
     {
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -72,14 +70,14 @@ public:
             }
             m_rays.push_back({numbered ? static_cast<int>(ray.m_P.x) : -1, flags, ray, pointLines});
         }
-        while (hold) {
+        const int frame = static_cast<int>(ray.m_P.x);
+        while (hold || holdAt == frame) {
             holding = true;
             Sleep(1);
         }
         holding = false;
     }
     void CountFrame() override { ++counted; }
-    void OnReaderEnded() override { ended = true; }
 
 private:
     std::mutex m_lock;
@@ -156,6 +154,14 @@ struct ReaderCase {
 
 const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
 
+int CountStartingWith(const CDebugMonitor& traces, const std::string& start)
+{
+    int count = 0;
+    for (const std::string& line : traces.Lines())
+        count += line.compare(0, start.size(), start) == 0;
+    return count;
+}
+
 class PipeReader : public ::testing::Test {
 protected:
     void SetUp() override
@@ -215,7 +221,8 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
          },
          {1, 5},
          {0, 0},
-         {{"PipeThreadProc: 92 bytes dropped to find the next frame\r\n", 1}}},
+         {{"PipeThreadProc: 92 bytes read, 36 bytes expected\r\n", 1},
+          {"PipeThreadProc: 92 bytes dropped to find the next frame\r\n", 1}}},
         {"the digitizer disabled: frames are taken and dropped without a trace",
          true,
          [](Session& s) {
@@ -275,7 +282,7 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
         {"a pipe that never opens: one trace and the thread ends",
          false,
          [](Session& s) {
-             ASSERT_TRUE(WaitFor([&] { return s.owner.ended.load(); }));
+             ASSERT_TRUE(WaitFor([&] { return s.reader.ThreadId() == 0; }));
          },
          {},
          {},
@@ -293,10 +300,9 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
             ASSERT_TRUE(pipe.Create());
         }
 
-        DWORD threadId = 0;
-        ASSERT_TRUE(reader.Start(owner, threadId));
-        EXPECT_NE(threadId, 0u);
-        ASSERT_TRUE(reader.Release());
+        ASSERT_TRUE(reader.CreateSuspended(owner, owner));
+        EXPECT_NE(reader.ThreadId(), 0u);
+        ASSERT_TRUE(reader.Resume());
         if (c.serverPresent) {
             ASSERT_TRUE(pipe.WaitForReader(5000));
             // Each case begins with the reader waiting on an empty pipe, so
@@ -309,13 +315,10 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
 
         ASSERT_TRUE(m_traces.Sync());
         const int failedBeforeStop = m_traces.Count(kReadFailed);
-        owner.running = false;
-        reader.Stop();
-        ASSERT_EQ(WaitForSingleObject(reader.Thread(), 5000), WAIT_OBJECT_0);
-        EXPECT_TRUE(owner.ended);
+        ASSERT_TRUE(reader.StopAndWait());
+        EXPECT_EQ(reader.ThreadId(), 0u);
         // A reader that never opened its pipe never entered its loop.
-        EXPECT_EQ(owner.leftLoop.load(), c.serverPresent);
-        reader.Forget();
+        EXPECT_EQ(owner.loopBegan.load(), c.serverPresent);
         EXPECT_EQ(reader.Thread(), nullptr);
         pipe.Close();
 
@@ -343,38 +346,140 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
     }
 }
 
+// Once the stop is asked for, the frame whose hand-over was under way is the
+// last: the rest of its batch stays behind.
+TEST_F(PipeReader, AStopInsideABatchHandsOverNoFurtherFrameOfIt)
+{
+    CPipeReader reader;
+    CStubOwner owner;
+    CTestPipeServer pipe;
+    ASSERT_TRUE(pipe.Create());
+    ASSERT_TRUE(reader.CreateSuspended(owner, owner));
+    ASSERT_TRUE(reader.Resume());
+    ASSERT_TRUE(pipe.WaitForReader(5000));
+    ASSERT_TRUE(reader.WaitUntilDrained(5000));
+
+    owner.holdAt = 1;
+    ASSERT_TRUE(pipe.Write(Bytes(1).data(), 36));
+    ASSERT_TRUE(WaitFor([&] { return owner.holding.load(); }));
+    for (int n = 2; n <= 5; ++n)
+        ASSERT_TRUE(pipe.Write(Bytes(n).data(), 36));
+    // Frame 1 goes on; the batch of 2 to 5 is read at once and held at 2.
+    owner.holdAt = 2;
+    ASSERT_TRUE(WaitFor([&] { return owner.Rays().size() == 2 && owner.holding.load(); }));
+
+    bool ended = false;
+    std::thread stopper([&] { ended = reader.StopAndWait(); });
+    Sleep(100);  // the stop is asked for while frame 2 is being handed over
+    owner.holdAt = 0;
+    stopper.join();
+    EXPECT_TRUE(ended);
+    std::vector<int> frames;
+    for (const CStubOwner::Ray& ray : owner.Rays())
+        frames.push_back(ray.frame);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2}));
+}
+
+// The read's own end decides what is told: a read that the writer's going
+// broke is a failed read, even when the stop follows on its heels, as it
+// does at unload; a read that only the stop ended is not.
+TEST_F(PipeReader, AReadEndedByTheStopIsSilentAndABrokenOneIsTraced)
+{
+    struct Case {
+        const char* name;
+        bool writerGoesFirst;
+        int failedReads;
+    };
+    const Case cases[] = {
+        {"the stop alone", false, 0},
+        {"the writer goes, then the stop", true, 1},
+    };
+    CPipeReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 5; ++round) {
+            m_traces.Clear();
+            CStubOwner owner;
+            CTestPipeServer pipe;
+            ASSERT_TRUE(pipe.Create());
+            ASSERT_TRUE(reader.CreateSuspended(owner, owner));
+            ASSERT_TRUE(reader.Resume());
+            ASSERT_TRUE(pipe.WaitForReader(5000));
+            ASSERT_TRUE(reader.WaitUntilDrained(5000));
+            if (c.writerGoesFirst)
+                pipe.Close();
+            ASSERT_TRUE(reader.StopAndWait());
+            ASSERT_TRUE(m_traces.Sync());
+            EXPECT_EQ(m_traces.Count(kReadFailed), c.failedReads) << "round " << round;
+        }
+    }
+}
+
+// A server query that fails proves nothing against the end: the tracker's
+// pipe is read, with one trace that says the check could not be made. Where
+// the system has no such query, every end is read.
+BOOL WINAPI QueryThatFails(HANDLE, PULONG)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+TEST_F(PipeReader, ReadsThePipeWhenItsServerCannotBeAsked)
+{
+    struct Case {
+        const char* name;
+        CMotionPipe::ServerQuery query;
+        int checkTraces;
+    };
+    const Case cases[] = {
+        {"the query fails", QueryThatFails, 1},
+        {"no query on this system", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_traces.Clear();
+        CPipeReader reader(c.query);
+        CStubOwner owner;
+        CTestPipeServer pipe;
+        ASSERT_TRUE(pipe.Create());
+        ASSERT_TRUE(reader.CreateSuspended(owner, owner));
+        ASSERT_TRUE(reader.Resume());
+        ASSERT_TRUE(pipe.WaitForReader(5000));
+        ASSERT_TRUE(pipe.Write(Bytes(4).data(), 36));
+        EXPECT_TRUE(WaitFor([&] { return owner.Rays().size() == 1; }));
+        ASSERT_TRUE(reader.StopAndWait());
+        ASSERT_TRUE(m_traces.Sync());
+        EXPECT_EQ(CountStartingWith(m_traces, "PipeThreadProc: the pipe's server could not be "
+                                              "asked (error 50); its end is read"),
+                  c.checkTraces);
+    }
+}
+
 // A thread that is made but never let go: the stop lets it leave without a
 // trace and without touching the pipe, and the next reader starts as usual.
 TEST_F(PipeReader, AReaderNeverLetGoLeavesQuietly)
 {
     CPipeReader reader;
     CStubOwner quiet;
-    DWORD threadId = 0;
-    ASSERT_TRUE(reader.Start(quiet, threadId));
+    ASSERT_TRUE(reader.CreateSuspended(quiet, quiet));
     CStubOwner second;
-    EXPECT_FALSE(reader.Start(second, threadId)) << "never two readers at once";
+    EXPECT_FALSE(reader.CreateSuspended(second, second)) << "never two readers at once";
 
-    quiet.running = false;
-    reader.Stop();
-    ASSERT_EQ(WaitForSingleObject(reader.Thread(), 5000), WAIT_OBJECT_0);
-    EXPECT_TRUE(quiet.ended);
-    EXPECT_FALSE(quiet.leftLoop);
-    reader.Forget();
+    ASSERT_TRUE(reader.StopAndWait());
+    EXPECT_EQ(reader.ThreadId(), 0u);
+    EXPECT_FALSE(quiet.loopBegan);
     ASSERT_TRUE(m_traces.Sync());
     EXPECT_EQ(m_traces.Count("PipeThreadProc\r\n"), 0);
 
     CTestPipeServer pipe;
     ASSERT_TRUE(pipe.Create());
-    ASSERT_TRUE(reader.Start(second, threadId));
-    ASSERT_TRUE(reader.Release());
+    ASSERT_TRUE(reader.CreateSuspended(second, second));
+    ASSERT_TRUE(reader.Resume());
     ASSERT_TRUE(pipe.WaitForReader(5000));
     const std::vector<unsigned char> frame = Bytes(7, 1);
     ASSERT_TRUE(pipe.Write(frame.data(), 36));
     ASSERT_TRUE(WaitFor([&] { return second.Rays().size() == 1; }));
-    second.running = false;
-    reader.Stop();
-    ASSERT_EQ(WaitForSingleObject(reader.Thread(), 5000), WAIT_OBJECT_0);
-    reader.Forget();
+    ASSERT_TRUE(reader.StopAndWait());
 }
 
 // Another process that serves the pipe's name, with any number of
@@ -413,14 +518,6 @@ private:
     DWORD m_id = 0;
 };
 
-int CountStartingWith(const CDebugMonitor& traces, const std::string& start)
-{
-    int count = 0;
-    for (const std::string& line : traces.Lines())
-        count += line.compare(0, start.size(), start) == 0;
-    return count;
-}
-
 // The tracker's library runs in this process, so only an end that this
 // process serves is the tracker's: another process's instances of the name
 // are held busy and passed over, and a name that only another process serves
@@ -438,9 +535,8 @@ TEST_F(PipeReader, ReadsOnlyAPipeThatThisProcessServes)
         CTestPipeServer own;
         ASSERT_TRUE(own.Create());
         CStubOwner owner;
-        DWORD threadId = 0;
-        ASSERT_TRUE(reader.Start(owner, threadId));
-        ASSERT_TRUE(reader.Release());
+        ASSERT_TRUE(reader.CreateSuspended(owner, owner));
+        ASSERT_TRUE(reader.Resume());
         ASSERT_TRUE(own.WaitForReader(5000));
         for (int n = 1; n <= 3; ++n) {
             const std::vector<unsigned char> frame = Bytes(n);
@@ -448,10 +544,7 @@ TEST_F(PipeReader, ReadsOnlyAPipeThatThisProcessServes)
         }
         ASSERT_TRUE(WaitFor([&] { return owner.Rays().size() >= 3; }));
         Sleep(50);  // time for any frame of the other's to arrive, were it read
-        owner.running = false;
-        reader.Stop();
-        ASSERT_EQ(WaitForSingleObject(reader.Thread(), 5000), WAIT_OBJECT_0);
-        reader.Forget();
+        ASSERT_TRUE(reader.StopAndWait());
         std::vector<int> frames;
         for (const CStubOwner::Ray& ray : owner.Rays())
             frames.push_back(ray.frame);
@@ -462,17 +555,48 @@ TEST_F(PipeReader, ReadsOnlyAPipeThatThisProcessServes)
         SCOPED_TRACE("only the other process serves the name");
         m_traces.Clear();
         CStubOwner owner;
-        DWORD threadId = 0;
-        ASSERT_TRUE(reader.Start(owner, threadId));
-        ASSERT_TRUE(reader.Release());
-        ASSERT_TRUE(WaitFor([&] { return owner.ended.load(); }));
+        ASSERT_TRUE(reader.CreateSuspended(owner, owner));
+        ASSERT_TRUE(reader.Resume());
+        ASSERT_TRUE(WaitFor([&] { return reader.ThreadId() == 0; }));
         EXPECT_TRUE(owner.Rays().empty()) << "no frame of the other process is handed over";
         ASSERT_TRUE(m_traces.Sync());
         EXPECT_GE(CountStartingWith(m_traces, foreignTrace), 1);
         EXPECT_LE(CountStartingWith(m_traces, foreignTrace), 9) << "a bounded number of instances";
-        EXPECT_EQ(CountStartingWith(m_traces, "RingThreadProc: CreateFile (pipe) failed: e7, "), 1);
-        reader.Forget();
+        // Giving up is told as what it is, not as a failed CreateFile.
+        EXPECT_EQ(CountStartingWith(m_traces, "RingThreadProc: CreateFile (pipe) failed"), 0);
+        EXPECT_EQ(CountStartingWith(m_traces, "PipeThreadProc: no end of the pipe is served by this "
+                                              "process; "),
+                  1);
+        EXPECT_TRUE(reader.StopAndWait());
     }
+}
+
+// Every end of another process's that the reader held while it looked for
+// the tracker's own is closed before its thread ends: otherwise each start
+// would leave them open, and the other process's instances busy, for as
+// long as this process lives.
+TEST_F(PipeReader, LetsGoOfEveryForeignEndBeforeItEnds)
+{
+    CForeignServer foreign;
+    ASSERT_TRUE(foreign.Start());
+    CPipeReader reader;
+    CStubOwner owner;
+    const auto startUntilItEnds = [&] {
+        ASSERT_TRUE(reader.CreateSuspended(owner, owner));
+        ASSERT_TRUE(reader.Resume());
+        ASSERT_TRUE(WaitFor([&] { return reader.ThreadId() == 0; }));
+        ASSERT_TRUE(reader.StopAndWait());
+    };
+    // The first start makes what every later one reuses.
+    ASSERT_NO_FATAL_FAILURE(startUntilItEnds());
+    DWORD before = 0;
+    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
+    for (int start = 0; start < 20; ++start)
+        ASSERT_NO_FATAL_FAILURE(startUntilItEnds());
+    DWORD after = 0;
+    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
+    EXPECT_LE(after, before + 2) << "handles before " << before << ", after 20 starts " << after;
+    EXPECT_TRUE(owner.Rays().empty());
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // quiet and the tracker answers that its device is not connected, the lost
 // device is let go and one quiet discovery is tried every 2 s, counted from
 // the end of the one before, until the device is back and the stream runs
-// again. Nothing is tried while the plug-in is busy with the user or the
+// again. The discovery runs off the host's thread; the timer only begins it
+// and looks for its answer, so a library that searches its ports for seconds
+// never holds the host. Nothing is tried while the plug-in is busy with the user or the
 // host. The timer belongs to a message-only window made at load and
 // destroyed at unload.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 #include "IAutoReconnectOwner.h"
 #include "UniqueHandle.h"
@@ -31,7 +35,8 @@ public:
         kWatchMs = 500,      // how often the stream is looked at
         kRetryMs = 2000,     // from the end of one attempt to the next
         kBusyRetryMs = 250,  // an attempt held back by a busy plug-in
-        kProbeEveryMs = 2000 // at most one tracker call this often while quiet
+        kProbeEveryMs = 2000,// at most one tracker call this often while quiet
+        kPollMs = 50         // how often a discovery's answer is looked for
     };
 
 private:
@@ -39,9 +44,11 @@ private:
     void OnTimer();
     void Watch();
     void Attempt();
+    void TakeAnswer();
+    void Failed(const std::wstring& why);
     void Arm(DWORD ms);
 
-    enum State { watching, lost };
+    enum State { watching, lost, discovering };
 
     IAutoReconnectOwner* m_owner = nullptr;
     HINSTANCE m_module = nullptr;

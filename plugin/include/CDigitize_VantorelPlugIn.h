@@ -8,13 +8,16 @@
 #include <string>
 
 #include "CAutoReconnect.h"
-#include "CPipeReader.h"
-#include "CTKSdev.h"
+#include "CTrackerStream.h"
+#include "IRaySink.h"
 #include "MenuHandle.h"
 #include "rhinoSdk.h"
 
+// The stream (device, reader, configuration, smoothing) is CTrackerStream's;
+// the plug-in object keeps the host's interface, its commands, the profile
+// and the dialogs, and asks the stream for the rest.
 class CDigitize_VantorelPlugIn : public CRhinoDigitizerPlugIn,
-                                 private IPipeReaderOwner,
+                                 private IRaySink,
                                  private IAutoReconnectOwner {
 public:
     CDigitize_VantorelPlugIn();
@@ -57,16 +60,9 @@ private:
     bool ConnectTracker();
     bool LoadPlugInMenu();
 
-    // The stream started on a connected tracker: the reader created
-    // suspended, the tracker configured, the reader let go; on a failure the
-    // reader is stopped again. Shows nothing to the user. With
-    // applyHemisphere the plug-in's vector goes to the tracker; otherwise
-    // the tracker's own is adopted.
-    enum StartResult { streamStarted, noReader, trackerRefused };
-    StartResult StartStream(bool applyHemisphere);
-    // Why a start failed, in words for the user or a trace.
-    std::wstring WhyNotStarted(StartResult result) const;
-    bool ConfigureTracker(bool applyHemisphere);
+    // The stream started on a connected tracker with the plug-in's
+    // hemisphere (CTrackerStream::Start). Shows nothing to the user.
+    CTrackerStream::StartResult StartStream(CTrackerStream::StartFor origin);
 
     int EditHemisphere();
 
@@ -77,21 +73,11 @@ private:
     void LoadOptionsProfile(const wchar_t* section, CRhinoProfileContext& profile);
     void SaveOptionsProfile(const wchar_t* section, CRhinoProfileContext& profile);
 
-    // Suspended; sets m_hPipeThread and m_dwPipeThreadId.
-    bool CreatePipeThread();
-    bool ReleasePipeThread();
-    void LetGoOfTrackerIfReaderLives();
-
-    // What the reader asks of its owner.
-    bool KeepReading() const override { return m_bPipeThreadRunning != 0; }
-    void OnReaderLeftLoop() override { m_bPipeThreadRunning = 0; }
-    bool IsDigitizerEnabled() const override { return m_bDigitizerEnabled; }
-    LONG FrameSize() const override { return m_nFrameSize; }
-    SmoothingLevel Smoothing() const override { return static_cast<SmoothingLevel>(m_nSmoothing.load()); }
-    LONG EnableCount() const override { return m_nEnableCount; }
-    void SendFrameRay(const ON_3dRay& ray, unsigned int flags) override { SendRay(ray, flags); }
-    void CountFrame() override;
-    void OnReaderEnded() override { m_dwPipeThreadId = 0; }
+    // The end of the rays' chain: the host.
+    void SendFrameRay(const ON_3dRay& ray, unsigned int flags, double) override
+    {
+        SendRay(ray, flags);
+    }
 
     // What the automatic reconnect asks of the plug-in.
     bool IsAutoReconnectOn() const override { return m_bAutoReconnect != 0; }
@@ -99,7 +85,9 @@ private:
     bool IsStreamQuiet(DWORD quietMs) const override;
     bool IsTrackerGone() override;
     void LetGoOfLostTracker() override;
-    bool TryToStartAgain(std::wstring& why) override;
+    bool BeginDiscovery(std::wstring& why) override;
+    DiscoveryAnswer PollDiscovery() override;
+    bool StartAgain(std::wstring& why) override;
 
     // Held while the plug-in is busy with the user or the host.
     class CBusy {
@@ -113,39 +101,24 @@ private:
         LONG& m_count;
     };
 
-    CTKSdev* m_pTracker;
-    std::atomic<bool> m_bDigitizerEnabled;
-    std::atomic<LONG> m_nFrameDivisor;
-    std::atomic<LONG> m_nFrameCounter;
-    HANDLE m_hPipeThread;
-    std::atomic<DWORD> m_dwPipeThreadId;
-    std::atomic<LONG> m_bPipeThreadRunning;
-    std::atomic<LONG> m_nFrameSize;
+    // The device, the reader, the enabled flag, the frame size and factor
+    // and the identification text are the stream's.
+    CTrackerStream m_stream;
     float m_fHemisphere[3];
     LONG m_bHemisphereLoaded;
-    const char* m_pszWhoAmI;
     ON_wString m_sVersion;
     std::wstring m_strHelpPath;
     CMenuHandle m_menu;
 
-    // Beyond the fields above: the stylus smoothing the user chose (a
-    // SmoothingLevel, Off unless the profile or the options dialog says
-    // otherwise), whether a choice was made (in the profile or the dialog),
-    // and the count of the host's enables, by which the reader knows to start
-    // its smoothing afresh.
-    std::atomic<LONG> m_nSmoothing;
+    // Beyond the fields above: whether the user chose a stylus smoothing (in
+    // the profile or the dialog); the level itself is the stream's.
     LONG m_bSmoothingChosen;
-    std::atomic<LONG> m_nEnableCount;
     // The automatic reconnect, switched on by the user, and whether the
     // profile held that choice.
     LONG m_bAutoReconnect;
     LONG m_bAutoReconnectChosen;
     LONG m_nBusy;
     CAutoReconnect m_autoReconnect;
-
-    // Owns the thread behind m_hPipeThread; the field is the view that
-    // StopPipeThread waits on and clears.
-    CPipeReader m_pipeReader;
 };
 
 // The one plug-in object of the library.

@@ -23,10 +23,16 @@ public:
     // Lets go of the lost device: the reader is stopped, so that no failed
     // read is traced through the outage, and the tracker disconnected.
     virtual void LetGoOfLostTracker() = 0;
-    // One discovery and, when the device answers, the start of the stream
-    // with the current hemisphere and smoothing. On false, why says what
-    // went wrong, and the tracker is let go again.
-    virtual bool TryToStartAgain(std::wstring& why) = 0;
+    // Begins one quiet discovery, which runs off the host's thread. On
+    // false, why says why none was begun.
+    virtual bool BeginDiscovery(std::wstring& why) = 0;
+    // The discovery's answer; never waits.
+    enum DiscoveryAnswer { discoveryPending, deviceFound, deviceNotFound };
+    virtual DiscoveryAnswer PollDiscovery() = 0;
+    // The device has answered: the stream started with the current
+    // hemisphere and smoothing. On false, why says what went wrong, and the
+    // tracker is let go again.
+    virtual bool StartAgain(std::wstring& why) = 0;
 
 protected:
     ~IAutoReconnectOwner() = default;

@@ -15,22 +15,23 @@ void PlugInProbe::GetState(PlugInProbeState* state)
 {
     const CDigitize_VantorelPlugIn& plugIn = ThePlugIn();
     *state = PlugInProbeState();
-    state->hasTracker = plugIn.m_pTracker != nullptr;
-    state->hasPipeThread = plugIn.m_hPipeThread != nullptr;
-    state->pipeThreadId = plugIn.m_dwPipeThreadId;
-    state->pipeThreadRunning = plugIn.m_bPipeThreadRunning;
-    state->frameSize = plugIn.m_nFrameSize;
+    const CTrackerStream& stream = plugIn.m_stream;
+    state->hasTracker = stream.HasDevice();
+    state->hasPipeThread = stream.PipeThread() != nullptr;
+    state->pipeThreadId = stream.PipeThreadId();
+    state->pipeThreadRunning = stream.PipeThreadRunning();
+    state->frameSize = stream.FrameSize();
     memcpy(state->hemisphere, plugIn.m_fHemisphere, sizeof(state->hemisphere));
     state->hemisphereLoaded = plugIn.m_bHemisphereLoaded;
-    state->hasWhoAmI = plugIn.m_pszWhoAmI != nullptr;
-    if (plugIn.m_pszWhoAmI)
-        strncpy(state->whoAmI, plugIn.m_pszWhoAmI, sizeof(state->whoAmI) - 1);
+    state->hasWhoAmI = stream.WhoAmI() != nullptr;
+    if (stream.WhoAmI())
+        strncpy(state->whoAmI, stream.WhoAmI(), sizeof(state->whoAmI) - 1);
     wcsncpy(state->helpPath, plugIn.m_strHelpPath.c_str(), MAX_PATH - 1);
-    state->frameDivisor = plugIn.m_nFrameDivisor;
-    state->frameCounter = plugIn.m_nFrameCounter;
-    state->digitizerEnabled = plugIn.m_bDigitizerEnabled;
+    state->frameDivisor = stream.FrameDivisor();
+    state->frameCounter = stream.FrameCounter();
+    state->digitizerEnabled = stream.IsDigitizerEnabled();
     state->hasMenu = plugIn.m_menu.IsValid();
-    state->smoothing = plugIn.m_nSmoothing;
+    state->smoothing = static_cast<LONG>(stream.Smoothing());
     state->smoothingChosen = plugIn.m_bSmoothingChosen;
     state->autoReconnect = plugIn.m_bAutoReconnect;
     state->autoReconnectChosen = plugIn.m_bAutoReconnectChosen;
