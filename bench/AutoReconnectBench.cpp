@@ -122,8 +122,9 @@ public:
         }
     }
     void Run(DWORD ms) { Run(ms, [] { return false; }); }
-    // The timer's dispatches so far, in milliseconds.
+    // The timer's dispatches so far, in milliseconds: their sum, and each.
     double TimerMs() const { return m_timerMs; }
+    const std::vector<double>& DispatchMs() const { return m_dispatchMs; }
 
 private:
     void Dispatch(MSG& msg)
@@ -138,6 +139,7 @@ private:
         DispatchMessageW(&msg);
         const double ms = QpcMs(QpcNow() - called);
         m_timerMs += ms;
+        m_dispatchMs.push_back(ms);
         const std::vector<std::string> lines = m_traces.Lines();
         for (size_t i = before; i < lines.size(); ++i) {
             if (StartsWith(lines[i], kLostTrace))
@@ -152,6 +154,7 @@ private:
     CDebugMonitor& m_traces;
     AutoReconnectFigures& m_figures;
     double m_timerMs = 0;
+    std::vector<double> m_dispatchMs;
 };
 
 // The scenario of both parts: an endless stream at 240 frames/s whose
@@ -277,12 +280,44 @@ bool WaitForGood(double seconds, AutoReconnectFigures& f)
     return true;
 }
 
+// A device lost for good, and a library whose discovery takes seconds: the
+// host's thread only begins each discovery and looks for its answer.
+bool SlowDiscovery(AutoReconnectFigures& f)
+{
+    UseLosingScenario(0, 0);
+    TksSimScenario s;
+    TksSim_GetScenario(&s);
+    s.slowCall = TKSSIM_CALL_DiscoverCnx;
+    s.slowCallMs = f.slowDiscoveryMs;
+    TksSim_SetScenario(&s);
+    PlugInSession session;
+    CDebugMonitor traces;
+    if (!Start(session, traces))
+        return false;
+    AutoReconnectFigures scratch;
+    TimedPump pump(traces, scratch);
+    if (!pump.Run(5000, [&] { return !scratch.letGoMs.empty(); })) {
+        fprintf(stderr, "bench: the loss was not noticed\n");
+        return false;
+    }
+    const size_t before = pump.DispatchMs().size();
+    // Two whole attempts of discovery and retry, and the start of a third.
+    pump.Run(static_cast<DWORD>(2 * (f.slowDiscoveryMs + kRetryPeriodMs) + 1000));
+    f.slowDiscoveryDispatchMs.assign(pump.DispatchMs().begin() + static_cast<long>(before),
+                                     pump.DispatchMs().end());
+    f.slowDiscoveryAttempts = static_cast<int>(scratch.failedAttemptMs.size());
+    const LONGLONG unload = QpcNow();
+    session.Unload();
+    f.slowDiscoveryUnloadMs = QpcMs(QpcNow() - unload);
+    return true;
+}
+
 }  // namespace
 
 AutoReconnectFigures AutoReconnectRuns(int outages, double waitSeconds)
 {
     AutoReconnectFigures f;
-    f.ok = HealedOutages(outages, f) && WaitForGood(waitSeconds, f);
+    f.ok = HealedOutages(outages, f) && WaitForGood(waitSeconds, f) && SlowDiscovery(f);
     // Other parts of the benchmark load the plug-in with the option as a
     // new user has it.
     PlugInSession().ChooseAutoReconnect(false);

@@ -36,6 +36,15 @@ struct AutoReconnectFigures {
     double waitingCpuMsPerSecond = -1;
     double baselineCpuMsPerSecond = -1;
 
+    // A device lost for good whose library takes slowDiscoveryMs to search
+    // its ports: every dispatch of the timer after the let-go, call to
+    // return (the discovery itself runs off the host's thread), the attempts
+    // made, and the unload's call to return with a discovery in flight.
+    int slowDiscoveryMs = 3000;
+    std::vector<double> slowDiscoveryDispatchMs;
+    int slowDiscoveryAttempts = 0;
+    double slowDiscoveryUnloadMs = -1;
+
     double PlugInCpuMsPerSecond() const { return waitingTimerMsPerSecond + waitingOtherThreadsCpuMsPerSecond; }
 };
 

@@ -20,6 +20,7 @@
 #include "IdleBench.h"
 #include "LatencyBench.h"
 #include "LifecycleBench.h"
+#include "RawPipeReader.h"
 #include "ReconnectBench.h"
 #include "Samples.h"
 #include "StreamCallsBench.h"
@@ -175,10 +176,17 @@ std::string BestRatio(const Pairs& pairs)
     return Text("; best %.0f / %.0f = %.2f", p.max, r.max, r.max > 0 ? p.max / r.max : 0);
 }
 
-// Drain: pairs alternate plug-in and raw, so that a slow spell of the shared
-// machine falls on both; then one counted drain each.
+// The raw loop that the capacity figures are judged against reads, like the
+// plug-in's reader, a batch of frames a read: a loop of one frame a read no
+// longer bounds such a reader. The one-frame loop is measured beside it, for
+// the record.
+const int kRawBatch = RawPipeReader::kMaxFramesPerRead;
+
+// Drain: rounds alternate plug-in and the raw loops, so that a slow spell of
+// the shared machine falls on all; then one counted drain each.
 struct DrainRounds {
     Pairs rate, cpu;
+    std::vector<double> rawOneFrame;
     long heap = 0, heapFrames = 0;
     DrainFigures countedPlugIn, countedRaw;
     int frames = 0;
@@ -189,9 +197,12 @@ bool RunDrain(const Options& options, SampleLog& log, DrainRounds& d)
     d.frames = options.drainFrames;
     for (int pair = 0; pair < options.pairs; ++pair) {
         const DrainFigures p = DrainPlugIn(options.drainFrames, false);
-        const DrainFigures r = DrainRaw(options.drainFrames, false);
-        if (!p.ok || !r.ok)
+        const DrainFigures r = DrainRaw(options.drainFrames, false, kRawBatch);
+        const DrainFigures one = DrainRaw(options.drainFrames, false, 1);
+        if (!p.ok || !r.ok || !one.ok)
             return false;
+        d.rawOneFrame.push_back(one.framesPerSecond);
+        log.Add("drain_frames_per_s", "raw one frame a read", pair, 0, one.framesPerSecond);
         AddPair(d.rate, p.framesPerSecond, r.framesPerSecond);
         AddPair(d.cpu, p.cpuMs * 1000.0 / p.drained, r.cpuMs * 1000.0 / r.drained);
         d.heap += p.heapAllocations;
@@ -206,7 +217,7 @@ bool RunDrain(const Options& options, SampleLog& log, DrainRounds& d)
     // The counting stubs cost a little per call: these stay out of the
     // timed pairs.
     d.countedPlugIn = DrainPlugIn(options.drainFrames, true);
-    d.countedRaw = DrainRaw(options.drainFrames, true);
+    d.countedRaw = DrainRaw(options.drainFrames, true, kRawBatch);
     if (!d.countedPlugIn.ok || !d.countedRaw.ok)
         return false;
     d.heap += d.countedPlugIn.heapAllocations;
@@ -219,6 +230,9 @@ void PrintDrain(const DrainRounds& d)
     const Spread rateP = SpreadOf(d.rate.plugIn), rateR = SpreadOf(d.rate.raw), ratio = SpreadOf(d.rate.ratio);
     printf("%-46s %10.0f %10.0f %7.2f  %s\n", Text("drain rate, frames/s (last %d, median)", d.frames).c_str(),
            rateP.median, rateR.median, ratio.median, (RatioSpread(d.rate) + BestRatio(d.rate)).c_str());
+    const Spread one = SpreadOf(d.rawOneFrame);
+    PrintRow("  raw loop of one frame a read, frames/s", rateP.median, one.median, "%.0f",
+             Text("for the record; raw %.0f..%.0f", one.min, one.max));
     const Spread cpuP = SpreadOf(d.cpu.plugIn), cpuR = SpreadOf(d.cpu.raw);
     PrintRow("reader CPU per frame, us (median)", cpuP.median, cpuR.median, "%.1f",
              Text("plug-in %.1f..%.1f, raw %.1f..%.1f", cpuP.min, cpuP.max, cpuR.min, cpuR.max));
@@ -289,6 +303,7 @@ void PrintLatency(const char* label, const LatencyRounds& l, const std::vector<d
 // slow spell of the shared machine falls on both.
 struct TopRounds {
     Pairs rate;
+    std::vector<double> rawOneFrame;
     std::vector<double> plugInSet, rawSet, skipped;
     int plugInAtEdge = 0, rawAtEdge = 0;
     StreamCalls plugInCalls, rawCalls;
@@ -299,9 +314,12 @@ bool RunTopRate(const Options& options, SampleLog& log, TopRounds& t)
 {
     for (int run = 0; run < options.topRuns; ++run) {
         const TopRateFigures p = TopRatePlugIn(options.top);
-        const TopRateFigures r = TopRateRaw(options.top);
-        if (!p.ok || !r.ok)
+        const TopRateFigures r = TopRateRaw(options.top, kRawBatch);
+        const TopRateFigures one = TopRateRaw(options.top, 1);
+        if (!p.ok || !r.ok || !one.ok)
             return false;
+        t.rawOneFrame.push_back(one.framesPerSecond);
+        log.Add("top_frames_per_s", "raw one frame a read", run, 0, one.framesPerSecond);
         AddPair(t.rate, p.framesPerSecond, r.framesPerSecond);
         t.plugInSet.push_back(p.setFramesPerSecond);
         t.rawSet.push_back(r.setFramesPerSecond);
@@ -315,7 +333,7 @@ bool RunTopRate(const Options& options, SampleLog& log, TopRounds& t)
     // Calls per frame on a live stream at a rate both readers hold.
     t.callsRate = 2000;
     t.plugInCalls = CountedStreamPlugIn(t.callsRate, options.top.seconds);
-    t.rawCalls = CountedStreamRaw(t.callsRate, options.top.seconds);
+    t.rawCalls = CountedStreamRaw(t.callsRate, options.top.seconds, kRawBatch);
     return t.plugInCalls.ok && t.rawCalls.ok;
 }
 
@@ -327,6 +345,9 @@ void PrintTopRate(const TopRounds& t, const TopRateSearch& search)
            (RatioSpread(t.rate) +
             Text("; plug-in %.0f..%.0f, raw %.0f..%.0f; %.1f s streams", p.min, p.max, r.min, r.max, search.seconds))
                .c_str());
+    const Spread one = SpreadOf(t.rawOneFrame);
+    PrintRow("  raw loop of one frame a read, frames/s", p.median, one.median, "%.0f",
+             Text("for the record; raw %.0f..%.0f", one.min, one.max));
     PrintRow("  set rate of those streams, frames/s (median)", SpreadOf(t.plugInSet).median, SpreadOf(t.rawSet).median,
              "%.0f", Text("the tracker skipped %.0f%% of their frames (median)", SpreadOf(t.skipped).median * 100));
     if (t.plugInAtEdge || t.rawAtEdge)
@@ -335,6 +356,14 @@ void PrintTopRate(const TopRounds& t, const TopRateSearch& search)
              static_cast<double>(t.plugInCalls.systemCalls) / t.plugInCalls.frames,
              static_cast<double>(t.rawCalls.systemCalls) / t.rawCalls.frames, "%.2f",
              Text("one counted stream each, %ld / %ld frames", t.plugInCalls.frames, t.rawCalls.frames));
+    // As on the drain: the reader's own, and the raw loop's without the
+    // arrival stamp that the host's SendRay takes as well.
+    const double own = static_cast<double>(SumOf(t.plugInCalls.callsByName, "Digitize_Vantorel.rhp!", nullptr)) /
+                       t.plugInCalls.frames;
+    const double rawOwn =
+        static_cast<double>(SumOf(t.rawCalls.callsByName, "DigitizerBench.exe!", "!QueryPerformanceCounter")) /
+        t.rawCalls.frames;
+    PrintRow("  of them the reader's own (not the host's)", own, rawOwn, "%.2f", "");
 }
 
 void PrintTopRateCalls(const TopRounds& t)
@@ -372,6 +401,12 @@ void PrintAutoReconnect(const AutoReconnectFigures& a)
              Text("its timer on the host's thread %.3f, %ld other threads %.2f; over %.1f s (%ld threads streaming)",
                   a.waitingTimerMsPerSecond, a.waitingOtherThreads, a.waitingOtherThreadsCpuMsPerSecond,
                   a.waitSeconds, a.streamingThreads));
+    const Spread hold = SpreadOf(a.slowDiscoveryDispatchMs);
+    PrintRow(Text("  %.0f s discovery: host held per dispatch, ms", a.slowDiscoveryMs / 1000.0).c_str(), hold.max,
+             -1, "%.2f",
+             Text("max; median %.2f over %u dispatches, %d attempts; unload with one in flight %.0f ms",
+                  hold.median, static_cast<unsigned>(hold.count), a.slowDiscoveryAttempts,
+                  a.slowDiscoveryUnloadMs));
     PrintRow("  whole process waiting / without plug-in, ms/s", a.waitingCpuMsPerSecond, -1, "%.2f",
              Text("%.2f without; clock step %.2f ms/s", a.baselineCpuMsPerSecond, 10.0 / a.waitSeconds));
 }
@@ -383,6 +418,10 @@ void PrintAutoReconnectTargets(const AutoReconnectFigures& a)
            Verdict(back, Goal::AtMost, 2.5));
     printf("  %-50s %.3f ms/s  %s\n", "waiting for good, plug-in CPU <= 1 ms per s:", a.PlugInCpuMsPerSecond(),
            Verdict(a.PlugInCpuMsPerSecond(), Goal::AtMost, 1.0));
+    const Spread hold = SpreadOf(a.slowDiscoveryDispatchMs);
+    printf("  %-50s %.2f ms  %s\n", Text("host held per dispatch, %.0f s discovery, max <= 5 ms:",
+                                          a.slowDiscoveryMs / 1000.0).c_str(),
+           hold.max, Verdict(hold.max, Goal::AtMost, 5));
     const Spread failed = SpreadOf(a.failedAttemptMs), healed = SpreadOf(a.successfulAttemptMs);
     printf("  %-50s %.2f / %.1f ms, max %.2f / %.1f ms\n", "attempt absent / back (stated, no target):", failed.median,
            healed.median, failed.max, healed.max);
@@ -439,7 +478,7 @@ int main(int argc, char** argv)
         PrintTopRate(top, options.top);
         PrintTopRateCalls(top);
         printf("\nTargets:\n");
-        PrintRatioTarget("top rate plug-in / raw >= 0.95:", SpreadOf(top.rate.ratio), capacityGoal, capacityBound);
+        PrintRatioTarget("top rate plug-in / batched raw >= 0.95:", SpreadOf(top.rate.ratio), capacityGoal, capacityBound);
         return 0;
     }
 
@@ -452,7 +491,7 @@ int main(int argc, char** argv)
         PrintDrain(drain);
         PrintDrainCalls(drain);
         printf("\nTargets:\n");
-        PrintRatioTarget("drain rate plug-in / raw >= 0.95:", SpreadOf(drain.rate.ratio), capacityGoal,
+        PrintRatioTarget("drain rate plug-in / batched raw >= 0.95:", SpreadOf(drain.rate.ratio), capacityGoal,
                          capacityBound);
         return 0;
     }
@@ -463,7 +502,9 @@ int main(int argc, char** argv)
 
     LatencyRounds at120, at240, at1000, blocked;
     if (!RunLatency(120, 1200, 1, false, true, log, "latency_ms_120", at120) ||
-        !RunLatency(240, 2400, 3, false, true, log, "latency_ms_240", at240) ||
+        // The p99 ratio is judged pair by pair: enough pairs that noise
+        // cannot pass for a miss.
+        !RunLatency(240, 2400, 11, false, true, log, "latency_ms_240", at240) ||
         !RunLatency(1000, 5000, 1, false, true, log, "latency_ms_1000", at1000) ||
         !RunLatency(240, 2400, 1, true, false, log, "latency_ms_240_host_blocked", blocked))
         return 1;
@@ -516,8 +557,8 @@ int main(int argc, char** argv)
     PrintCallsPerFrame("plug-in", idle.callsByName, static_cast<long>(idle.wakeUpsPerSecond * idle.seconds + 0.5));
 
     printf("\nTargets (a ratio is met or missed only when its IQR lies on one side of the bound):\n");
-    PrintRatioTarget("drain rate plug-in / raw >= 0.95:", SpreadOf(drain.rate.ratio), capacityGoal, capacityBound);
-    PrintRatioTarget("top rate plug-in / raw >= 0.95:", SpreadOf(top.rate.ratio), capacityGoal, capacityBound);
+    PrintRatioTarget("drain rate plug-in / batched raw >= 0.95:", SpreadOf(drain.rate.ratio), capacityGoal, capacityBound);
+    PrintRatioTarget("top rate plug-in / batched raw >= 0.95:", SpreadOf(top.rate.ratio), capacityGoal, capacityBound);
     PrintRatioTarget("latency p99 at 240 frames/s <= 1.1 x raw:", SpreadOf(at240.p99.ratio), Goal::AtMost, 1.1);
     printf("  %-50s %.1f ms  %s\n", "unload to library freed, median <= 20 ms:", freed.median,
            Verdict(freed.median, Goal::AtMost, 20));

@@ -133,13 +133,13 @@ DrainFigures DrainPlugIn(int frames, bool countCalls)
     return f;
 }
 
-DrainFigures DrainRaw(int frames, bool countCalls)
+DrainFigures DrainRaw(int frames, bool countCalls, int framesPerRead)
 {
     DrainFigures f;
     UseDrainScenario(frames);
     RawStream stream;
     const size_t total = static_cast<size_t>(frames + kMargin);
-    if (!stream.Start(total, true))
+    if (!stream.Start(total, true, framesPerRead))
         return f;
     if (!WaitWriterDone(60000)) {
         fprintf(stderr, "bench: the tracker did not finish its path\n");

@@ -22,4 +22,5 @@ struct DrainFigures {
 // countCalls routes the imports through the call counter, which costs a
 // little per call: use it for the cost figures, not for the timed rate.
 DrainFigures DrainPlugIn(int frames, bool countCalls);
-DrainFigures DrainRaw(int frames, bool countCalls);
+// framesPerRead: the raw loop's, 1 or a batch like the plug-in's reader.
+DrainFigures DrainRaw(int frames, bool countCalls, int framesPerRead);

@@ -1,5 +1,7 @@
 #include "RawPipeReader.h"
 
+#include <string.h>
+
 #include "BenchClock.h"
 
 RawPipeReader::~RawPipeReader()
@@ -7,8 +9,11 @@ RawPipeReader::~RawPipeReader()
     Finish();
 }
 
-bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended)
+bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended, int framesPerRead)
 {
+    if (framesPerRead < 1 || framesPerRead > kMaxFramesPerRead)
+        return false;
+    m_readBytes = static_cast<DWORD>(framesPerRead) * sizeof(RawRead::bytes);
     m_wanted = frames;
     m_idleMs = idleMs;
     m_reads.reserve(frames);
@@ -53,12 +58,13 @@ DWORD WINAPI RawPipeReader::ThreadProc(LPVOID parameter)
 
 void RawPipeReader::Run()
 {
+    const DWORD frameBytes = sizeof(RawRead::bytes);
+    unsigned char buffer[kMaxFramesPerRead * sizeof(RawRead::bytes)];
     while (m_reads.size() < m_wanted) {
-        RawRead read;
         OVERLAPPED overlapped = {};
         overlapped.hEvent = m_event.Get();
         DWORD count = 0;
-        if (!ReadFile(m_pipe.Get(), read.bytes, sizeof(read.bytes), &count, &overlapped) &&
+        if (!ReadFile(m_pipe.Get(), buffer, m_readBytes, &count, &overlapped) &&
             GetLastError() != ERROR_IO_PENDING)
             return;
         if (WaitForSingleObject(m_event.Get(), m_idleMs) != WAIT_OBJECT_0) {
@@ -70,8 +76,15 @@ void RawPipeReader::Run()
             return;
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
-        read.arrivedQpc = now.QuadPart;
-        if (count == sizeof(read.bytes))
+        // A count that is no whole number of frames is a tear: none of it
+        // is kept, as the plug-in keeps none.
+        if (count % frameBytes != 0)
+            continue;
+        for (DWORD at = 0; at < count; at += frameBytes) {
+            RawRead read;
+            memcpy(read.bytes, buffer + at, frameBytes);
+            read.arrivedQpc = now.QuadPart;
             m_reads.push_back(read);
+        }
     }
 }

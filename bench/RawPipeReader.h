@@ -1,6 +1,8 @@
 // The reference the plug-in's reader is measured against: the plainest
 // overlapped read loop on the tracker's pipe, with nothing after each read
-// but noting when it arrived.
+// but noting when its frames arrived. It reads one frame a read, or, like
+// the plug-in's reader, up to a batch of frames a read, which is the loop
+// that bounds a batched reader's capacity.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +26,10 @@ public:
     // Opens the pipe and reads until `frames` frames arrived or no frame came
     // for `idleMs`, on a thread of its own; a suspended thread lets a backlog
     // build up in the pipe until Resume.
-    bool Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended = false);
+    // framesPerRead: 1, or up to kMaxFramesPerRead.
+    bool Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended = false,
+               int framesPerRead = 1);
+    enum { kMaxFramesPerRead = 64 };
     bool Resume();
     // Waits for the loop to end; the reads it made.
     const std::vector<RawRead>& Finish();
@@ -46,5 +51,6 @@ private:
     double m_cpuMs = -1;
     size_t m_wanted = 0;
     DWORD m_idleMs = 0;
+    DWORD m_readBytes = 36;
     std::vector<RawRead> m_reads;
 };

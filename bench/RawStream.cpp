@@ -9,14 +9,14 @@ RawStream::~RawStream()
     Finish();
 }
 
-bool RawStream::Start(size_t frames, bool readerSuspended)
+bool RawStream::Start(size_t frames, bool readerSuspended, int framesPerRead)
 {
     if (m_device.DiscoverCnx(1) == QX_COMM_NONE_FOUND || !m_device.SetMetric(0) ||
         !m_device.StartPipeExport(kBenchPipe)) {
         fprintf(stderr, "bench: the tracker would not export its pipe\n");
         return false;
     }
-    if (!m_reader.Start(kBenchPipe, frames, 1000, readerSuspended) || !m_device.StartContPno(nullptr)) {
+    if (!m_reader.Start(kBenchPipe, frames, 1000, readerSuspended, framesPerRead) || !m_device.StartContPno(nullptr)) {
         fprintf(stderr, "bench: the raw reader could not start\n");
         return false;
     }

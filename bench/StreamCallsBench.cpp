@@ -53,13 +53,13 @@ StreamCalls CountedStreamPlugIn(double framesPerSecond, double seconds)
     return c;
 }
 
-StreamCalls CountedStreamRaw(double framesPerSecond, double seconds)
+StreamCalls CountedStreamRaw(double framesPerSecond, double seconds, int framesPerRead)
 {
     StreamCalls c;
     const int frames = FramesFor(framesPerSecond, seconds);
     UseBenchScenario(framesPerSecond, frames);
     RawStream stream;
-    if (!stream.Start(static_cast<size_t>(frames), true))
+    if (!stream.Start(static_cast<size_t>(frames), true, framesPerRead))
         return c;
     SyscallCounter::Hook(GetModuleHandleW(nullptr), kOurLibraries);
     SyscallCounter::Watch(stream.Reader().ThreadId());

@@ -14,4 +14,4 @@ struct StreamCalls {
 };
 
 StreamCalls CountedStreamPlugIn(double framesPerSecond, double seconds);
-StreamCalls CountedStreamRaw(double framesPerSecond, double seconds);
+StreamCalls CountedStreamRaw(double framesPerSecond, double seconds, int framesPerRead);

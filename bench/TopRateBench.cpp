@@ -115,12 +115,12 @@ TopRateFigures TopRatePlugIn(const TopRateSearch& search)
     });
 }
 
-TopRateFigures TopRateRaw(const TopRateSearch& search)
+TopRateFigures TopRateRaw(const TopRateSearch& search, int framesPerRead)
 {
     return Bisect(search, [&](double rate) {
         UseTopRateScenario(rate, search.seconds);
         RawStream stream;
-        if (!stream.Start(static_cast<size_t>(rate * search.seconds * 2) + 100, false))
+        if (!stream.Start(static_cast<size_t>(rate * search.seconds * 2) + 100, false, framesPerRead))
             return StreamOutcome();
         Sleep(Milliseconds(search.seconds));
         const StreamOutcome o = Outcome();

@@ -25,4 +25,4 @@ struct TopRateFigures {
 };
 
 TopRateFigures TopRatePlugIn(const TopRateSearch& search);
-TopRateFigures TopRateRaw(const TopRateSearch& search);
+TopRateFigures TopRateRaw(const TopRateSearch& search, int framesPerRead);
