@@ -11,6 +11,11 @@ bool IsReaderGone(DWORD error)
 {
     return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
 }
+
+DWORD WINAPI FlushPipe(LPVOID pipe)
+{
+    return ::FlushFileBuffers(static_cast<HANDLE>(pipe)) ? 0 : 1;
+}
 }
 
 TksPipeWriter::TksPipeWriter()
@@ -69,6 +74,26 @@ void TksPipeWriter::Close()
     m_pipe.Close();
     m_connectEvent.Close();
     m_writeEvent.Close();
+}
+
+bool TksPipeWriter::FlushWithin(DWORD timeoutMs)
+{
+    if (!m_pipe.IsValid() || !m_bConnected)
+        return true;
+    // The flush runs on a thread of its own, so that its wait can be cut
+    // short: closing the end then ends it.
+    TksHandle flusher(::CreateThread(nullptr, 0, FlushPipe, m_pipe.Get(), 0, nullptr));
+    if (!flusher.IsValid())
+        return false;
+    if (::WaitForSingleObject(flusher.Get(), timeoutMs) == WAIT_OBJECT_0)
+        return true;
+    ::CancelSynchronousIo(flusher.Get());
+    if (::WaitForSingleObject(flusher.Get(), 1000) != WAIT_OBJECT_0) {
+        // Still in the flush: dropping the reader's end below ends it.
+        ::DisconnectNamedPipe(m_pipe.Get());
+        ::WaitForSingleObject(flusher.Get(), 1000);
+    }
+    return false;
 }
 
 void TksPipeWriter::Listen()

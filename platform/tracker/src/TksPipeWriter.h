@@ -34,6 +34,11 @@ public:
     // Cancels the write in flight and waits for it to end; the frame counts
     // as dropped unless it still got through.
     void CancelWrite();
+    // Waits at most timeoutMs until the reader has taken everything written,
+    // as a device's last frames stay readable after it went. A plain flush
+    // would wait for good on a reader that reads no more. False when the
+    // reader had not taken it all in time.
+    bool FlushWithin(DWORD timeoutMs);
     // A listen belongs to the thread that issued it (CancelIo on thread
     // exit): the device thread drops its listen before it ends, and the
     // host's thread listens again.

@@ -12,6 +12,10 @@ namespace {
 // than bursting the backlog into the pipe.
 const double kMaxLagFrames = 4.0;
 
+// How long a lost device's last frames stay readable for a reader that is
+// behind; one that reads no more is not waited for longer.
+const DWORD kLastFramesMs = 1000;
+
 void PutU32(unsigned char* p, DWORD v)
 {
     p[0] = static_cast<unsigned char>(v);
@@ -186,14 +190,18 @@ void TksStreamThread::Run()
 }
 
 // The device is switched off or its cable pulled: the pipe's server end
-// goes, and the device answers nothing until it is discovered again.
+// goes, and the device answers nothing until it is discovered again. What it
+// wrote before it went stays readable: its reader gets a moment to take it
+// before the end is dropped, as from a device's own buffer.
 void TksStreamThread::LoseDevice()
 {
+    const LONGLONG lostQpc = TksQpcNow();
     if (m_pWriter != nullptr) {
-        m_pWriter->CancelWrite();
+        if (!m_pWriter->WaitForWrite(kLastFramesMs))
+            m_pWriter->CancelWrite();
+        m_pWriter->FlushWithin(kLastFramesMs);
         m_pWriter->Close();
     }
-    const LONGLONG lostQpc = TksQpcNow();
     const LONGLONG backQpc =
         m_faults.backAfterMs > 0 ? lostQpc + m_faults.backAfterMs * TksQpcFrequency() / 1000 : 0;
     m_pLoss->lostQpc = lostQpc;

@@ -28,17 +28,18 @@ TEST_F(DeviceFaultTest, ALostDeviceClosesThePipeAnswersNotConnectedAndComesBack)
     PipeClient reader;
     std::unique_ptr<CTKSdev> dev = Stream(s, reader);
 
-    // The frames before the loss, in order, until the pipe breaks. The loss
-    // closes the pipe right after the 20th write, so a reader that is a frame
-    // or two behind then (a busy machine) loses those with the device.
+    // The frames before the loss, in order, until the pipe breaks: every one
+    // of them, even for a reader that lags behind the device by many frames
+    // as it goes, as a busy machine's does.
     unsigned char bytes[36];
     DWORD last = 0;
     while (reader.Read(bytes, 1000)) {
         ASSERT_EQ(TksSim_FrameSequence(bytes), last + 1) << "in order, none missing";
         last = TksSim_FrameSequence(bytes);
         ASSERT_LE(last, 20u) << "no frame after the loss";
+        Sleep(10);
     }
-    EXPECT_GE(last, 10u) << "the frames before the loss arrive";
+    EXPECT_EQ(last, 20u) << "every frame written before the loss arrives";
     ASSERT_TRUE(WaitUntil([] { return Stats().deviceLost == 1; }, 2000));
 
     float v[3];
