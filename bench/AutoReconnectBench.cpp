@@ -21,7 +21,7 @@ namespace {
 const wchar_t kTimerWindowClass[] = L"VantorelAutoReconnect";
 const char kLostTrace[] = "AutoReconnect: the tracker was lost";
 const char kFailedTrace[] = "AutoReconnect: attempt ";
-const char kBackTrace[] = "AutoReconnect: the tracker is back after ";
+const char kBackTrace[] = "AutoReconnect: the tracker is back ";
 // The plug-in's time from the end of one attempt to the next.
 const DWORD kRetryPeriodMs = 2000;
 // 0.2 s of stream at 240 frames/s before each loss.

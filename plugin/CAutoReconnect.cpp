@@ -121,9 +121,10 @@ void CAutoReconnect::Watch()
 
     QxDebug::QXDOUT0("AutoReconnect: the tracker was lost; trying again every %u s\r\n",
                      static_cast<unsigned>(kRetryMs / 1000));
+    // The outage began with the last frame, not when it was noticed.
+    m_lastFrameTick = GetTickCount() - m_owner->MsSinceLastFrame();
     m_owner->LetGoOfLostTracker();
     m_state = lost;
-    m_lostTick = GetTickCount();
     m_attempts = 0;
     Arm(kRetryMs);
 }
@@ -176,8 +177,8 @@ void CAutoReconnect::TakeAnswer()
         Failed(why);
         return;
     }
-    QxDebug::QXDOUT0("AutoReconnect: the tracker is back after %.1f s, attempt %d\r\n",
-                     (GetTickCount() - m_lostTick) / 1000.0, m_attempts);
+    QxDebug::QXDOUT0("AutoReconnect: the tracker is back %.1f s after its last frame, attempt %d\r\n",
+                     (GetTickCount() - m_lastFrameTick) / 1000.0, m_attempts);
     m_state = watching;
     m_probed = false;
     Arm(kWatchMs);

@@ -15,7 +15,7 @@ namespace {
 const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
 const wchar_t kSection[] = L"Vantorel Digitizer";
 const char kLost[] = "AutoReconnect: the tracker was lost; trying again every 2 s\r\n";
-const char kBackPrefix[] = "AutoReconnect: the tracker is back after ";
+const char kBackPrefix[] = "AutoReconnect: the tracker is back ";
 const char kFailedPrefix[] = "AutoReconnect: attempt ";
 const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
 

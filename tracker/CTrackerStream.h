@@ -80,6 +80,7 @@ public:
     // The stream has gone quiet: no reader, a broken pipe, or no frame for
     // quietMs. Asks the reader only.
     bool IsQuiet(DWORD quietMs) const;
+    DWORD MsSinceLastFrame() const { return m_reader.MsSinceLastFrame(); }
     // A light tracker call answers that the device is not connected.
     bool IsTrackerGone();
 

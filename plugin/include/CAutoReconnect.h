@@ -54,7 +54,7 @@ private:
     HINSTANCE m_module = nullptr;
     CWindowHandle m_window;
     State m_state = watching;
-    DWORD m_lostTick = 0;
+    DWORD m_lastFrameTick = 0;  // the last frame before the loss
     DWORD m_probeTick = 0;
     bool m_probed = false;
     int m_attempts = 0;

@@ -83,6 +83,7 @@ private:
     bool IsAutoReconnectOn() const override { return m_bAutoReconnect != 0; }
     bool IsBusy() const override { return m_nBusy > 0; }
     bool IsStreamQuiet(DWORD quietMs) const override;
+    DWORD MsSinceLastFrame() const override { return m_stream.MsSinceLastFrame(); }
     bool IsTrackerGone() override;
     void LetGoOfLostTracker() override;
     bool BeginDiscovery(std::wstring& why) override;

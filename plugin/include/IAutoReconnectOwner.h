@@ -17,6 +17,8 @@ public:
     // The reader has no stream: its pipe broke, or no frame has come for
     // quietMs. Cheap: it asks the reader only.
     virtual bool IsStreamQuiet(DWORD quietMs) const = 0;
+    // How long ago the last frame came; the outage is counted from it.
+    virtual DWORD MsSinceLastFrame() const = 0;
     // A light tracker call answers that the device is not connected.
     virtual bool IsTrackerGone() = 0;
 
