@@ -113,6 +113,8 @@ check_package() {
         fail "$msi: Upgrade table holds"$'\n'"$rows"
     table "$msi" LaunchCondition | grep -q $'^NOT WIX_DOWNGRADE_DETECTED\tA newer version of' ||
         fail "$msi: no launch condition refuses a downgrade"
+    table "$msi" LaunchCondition | grep -q $'^Installed OR VersionNT >= 600\t\[ProductName\] needs Windows Vista or later' ||
+        fail "$msi: no launch condition refuses a Windows older than Vista"
     local sequence
     sequence=$(table "$msi" InstallExecuteSequence | awk -F '\t' '{ print $3, $1 }' | sort -n | awk '{ print $2 }' |
         grep -x -e FindRelatedProducts -e LaunchConditions -e InstallValidate -e RemoveExistingProducts \
