@@ -4,8 +4,8 @@
 
 CMotionPipe::ServerQuery CMotionPipe::SystemServerQuery()
 {
-    // Resolved at run time: Windows before Vista has no such query, and a
-    // plug-in that imported it would not load there at all.
+    // Looked up rather than imported: a system without it still reads the
+    // pipe, unchecked, instead of refusing the plug-in at load.
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (!kernel)
         return nullptr;
