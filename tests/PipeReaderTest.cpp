@@ -346,6 +346,17 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
     }
 }
 
+// A reader let go on the test's own end of the pipe, waiting on it empty,
+// so that the next write is read alone.
+void StartOnEmptyPipe(CPipeReader& reader, CStubOwner& owner, CTestPipeServer& pipe)
+{
+    ASSERT_TRUE(pipe.Create());
+    ASSERT_TRUE(reader.CreateSuspended(owner, owner));
+    ASSERT_TRUE(reader.Resume());
+    ASSERT_TRUE(pipe.WaitForReader(5000));
+    ASSERT_TRUE(reader.WaitUntilDrained(5000));
+}
+
 // Once the stop is asked for, the frame whose hand-over was under way is the
 // last: the rest of its batch stays behind.
 TEST_F(PipeReader, AStopInsideABatchHandsOverNoFurtherFrameOfIt)
@@ -353,11 +364,7 @@ TEST_F(PipeReader, AStopInsideABatchHandsOverNoFurtherFrameOfIt)
     CPipeReader reader;
     CStubOwner owner;
     CTestPipeServer pipe;
-    ASSERT_TRUE(pipe.Create());
-    ASSERT_TRUE(reader.CreateSuspended(owner, owner));
-    ASSERT_TRUE(reader.Resume());
-    ASSERT_TRUE(pipe.WaitForReader(5000));
-    ASSERT_TRUE(reader.WaitUntilDrained(5000));
+    ASSERT_NO_FATAL_FAILURE(StartOnEmptyPipe(reader, owner, pipe));
 
     owner.holdAt = 1;
     ASSERT_TRUE(pipe.Write(Bytes(1).data(), 36));
@@ -401,11 +408,7 @@ TEST_F(PipeReader, AReadEndedByTheStopIsSilentAndABrokenOneIsTraced)
             m_traces.Clear();
             CStubOwner owner;
             CTestPipeServer pipe;
-            ASSERT_TRUE(pipe.Create());
-            ASSERT_TRUE(reader.CreateSuspended(owner, owner));
-            ASSERT_TRUE(reader.Resume());
-            ASSERT_TRUE(pipe.WaitForReader(5000));
-            ASSERT_TRUE(reader.WaitUntilDrained(5000));
+            ASSERT_NO_FATAL_FAILURE(StartOnEmptyPipe(reader, owner, pipe));
             if (c.writerGoesFirst)
                 pipe.Close();
             ASSERT_TRUE(reader.StopAndWait());
@@ -441,10 +444,7 @@ TEST_F(PipeReader, ReadsThePipeWhenItsServerCannotBeAsked)
         CPipeReader reader(c.query);
         CStubOwner owner;
         CTestPipeServer pipe;
-        ASSERT_TRUE(pipe.Create());
-        ASSERT_TRUE(reader.CreateSuspended(owner, owner));
-        ASSERT_TRUE(reader.Resume());
-        ASSERT_TRUE(pipe.WaitForReader(5000));
+        ASSERT_NO_FATAL_FAILURE(StartOnEmptyPipe(reader, owner, pipe));
         ASSERT_TRUE(pipe.Write(Bytes(4).data(), 36));
         EXPECT_TRUE(WaitFor([&] { return owner.Rays().size() == 1; }));
         ASSERT_TRUE(reader.StopAndWait());
