@@ -301,8 +301,9 @@ bool SlowDiscovery(AutoReconnectFigures& f)
         return false;
     }
     const size_t before = pump.DispatchMs().size();
-    // Two whole attempts of discovery and retry, and the start of a third.
-    pump.Run(static_cast<DWORD>(2 * (f.slowDiscoveryMs + kRetryPeriodMs) + 1000));
+    // Two whole attempts of discovery and retry, and half a second into the
+    // third discovery, which the unload then meets in flight.
+    pump.Run(static_cast<DWORD>(2 * (f.slowDiscoveryMs + kRetryPeriodMs) + kRetryPeriodMs + 500));
     f.slowDiscoveryDispatchMs.assign(pump.DispatchMs().begin() + static_cast<long>(before),
                                      pump.DispatchMs().end());
     f.slowDiscoveryAttempts = static_cast<int>(scratch.failedAttemptMs.size());

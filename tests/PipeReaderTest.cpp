@@ -7,6 +7,7 @@
 
 #include <string.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <cmath>
@@ -571,6 +572,21 @@ TEST_F(PipeReader, ReadsOnlyAPipeThatThisProcessServes)
     }
 }
 
+// The threads that a process runs now.
+int ThreadsOf(DWORD process)
+{
+    CKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot)
+        return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    int threads = 0;
+    for (BOOL more = Thread32First(snapshot.Get(), &entry); more;
+         more = Thread32Next(snapshot.Get(), &entry))
+        threads += entry.th32OwnerProcessID == process;
+    return threads;
+}
+
 // Every end of another process's that the reader held while it looked for
 // the tracker's own is closed before its thread ends: otherwise each start
 // would leave them open, and the other process's instances busy, for as
@@ -587,15 +603,15 @@ TEST_F(PipeReader, LetsGoOfEveryForeignEndBeforeItEnds)
         ASSERT_TRUE(WaitFor([&] { return reader.ThreadId() == 0; }));
         ASSERT_TRUE(reader.StopAndWait());
     };
-    // The first start makes what every later one reuses.
-    ASSERT_NO_FATAL_FAILURE(startUntilItEnds());
-    DWORD before = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &before));
+    // The other process feeds each end it serves from a thread of its own,
+    // until the end is closed: its threads say how many ends are held.
+    const int serving = ThreadsOf(foreign.Id());
+    ASSERT_GE(serving, 1);
     for (int start = 0; start < 20; ++start)
         ASSERT_NO_FATAL_FAILURE(startUntilItEnds());
-    DWORD after = 0;
-    ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
-    EXPECT_LE(after, before + 2) << "handles before " << before << ", after 20 starts " << after;
+    EXPECT_TRUE(WaitFor([&] { return ThreadsOf(foreign.Id()) <= serving; }, 3000))
+        << "the other process still feeds " << ThreadsOf(foreign.Id()) - serving
+        << " ends after 20 starts";
     EXPECT_TRUE(owner.Rays().empty());
 }
 

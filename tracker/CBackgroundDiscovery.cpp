@@ -52,7 +52,7 @@ void CBackgroundDiscovery::Run()
     LONG expected = running;
     if (!m_phase.compare_exchange_strong(expected, answered)) {
         // Abandoned while the call ran: no one else calls the device again.
-        LetGoOf(m_device);
+        m_letGo(std::unique_ptr<CTKSdev>(m_device));
         m_device = nullptr;
         m_phase = idle;
     }
@@ -82,10 +82,11 @@ bool CBackgroundDiscovery::WaitUntilIdle(DWORD timeoutMs)
     return WaitForSingleObject(m_done.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
-void CBackgroundDiscovery::Abandon(std::unique_ptr<CTKSdev> device)
+void CBackgroundDiscovery::Abandon(std::unique_ptr<CTKSdev> device, LetGoOfDevice letGo)
 {
     if (!device)
         return;
+    m_letGo = letGo;
     LONG expected = running;
     if (m_phase.compare_exchange_strong(expected, abandoned)) {
         QxDebug::QXDOUT0("AutoReconnect: a discovery still runs; its thread lets go of the "
@@ -93,11 +94,5 @@ void CBackgroundDiscovery::Abandon(std::unique_ptr<CTKSdev> device)
         device.release();  // the thread's now
         return;
     }
-    LetGoOf(device.release());
-}
-
-void CBackgroundDiscovery::LetGoOf(CTKSdev* device)
-{
-    device->Disconnect();
-    delete device;
+    letGo(std::move(device));
 }

@@ -35,18 +35,20 @@ public:
     // none is (any longer). Its answer stays for Poll.
     bool WaitUntilIdle(DWORD timeoutMs);
 
+    // How a device is let go of: disconnected and freed.
+    typedef void (*LetGoOfDevice)(std::unique_ptr<CTKSdev> device);
     // Gives the device of a discovery still in flight to its thread, which
-    // disconnects and frees it when the call returns. When the call has
+    // lets go of it with letGo when the call returns. When the call has
     // returned meanwhile, that is done here.
-    void Abandon(std::unique_ptr<CTKSdev> device);
+    void Abandon(std::unique_ptr<CTKSdev> device, LetGoOfDevice letGo);
 
 private:
     static DWORD WINAPI ThreadProc(LPVOID parameter);
     void Run();
-    static void LetGoOf(CTKSdev* device);
 
     enum Phase { idle, running, answered, abandoned };
     CTKSdev* m_device = nullptr;
+    LetGoOfDevice m_letGo = nullptr;  // set before the phase says abandoned
     std::atomic<LONG> m_phase{idle};
     std::atomic<bool> m_found{false};
     CKernelHandle m_done;  // manual reset: the call has returned

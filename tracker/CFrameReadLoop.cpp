@@ -71,14 +71,15 @@ void CFrameReadLoop::Run()
                                 static_cast<int>(dropped));
             continue;
         }
+        // The frames of one read arrived together: one look at the clock.
+        const LONGLONG now = CounterNow();
+        m_.news.lastFrameMs = ReaderClockMs(now, frequency);
         for (DWORD i = 0; i < count / frameBytes; ++i) {
             // Once the stop is asked for, the frame whose read was completing
             // is the last to go: none of its batch follows it.
             if (i > 0 && m_.stopping)
                 break;
-            const LONGLONG now = CounterNow();
             period.Arrived(now);
-            m_.news.lastFrameMs = ReaderClockMs(now, frequency);
             HandOver(frames[i], period.Seconds());
         }
     }

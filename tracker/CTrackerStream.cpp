@@ -87,20 +87,19 @@ bool CTrackerStream::Stop(StopReason reason)
     // A discovery that does not answer in time keeps the device for good.
     if (!WaitForDiscovery()) {
         m_pszWhoAmI = nullptr;
-        m_discovery.Abandon(std::move(m_pTracker));
+        m_discovery.Abandon(std::move(m_pTracker), LetGoOf);
     }
 
-    CTKSdev* const tracker = m_pTracker.get();
     bool trackerStopped = false;  // StopContPno, and Disconnect after it, succeeded
     for (StopStep step : sequence->steps) {
         switch (step) {
         case none:
             break;
         case stopStream:
-            trackerStopped = tracker && tracker->StopContPno();
+            trackerStopped = m_pTracker && m_pTracker->StopContPno();
             break;
         case disconnectIfStreamStopped:
-            trackerStopped = trackerStopped && tracker->Disconnect();
+            trackerStopped = trackerStopped && Disconnect(m_pTracker.get());
             break;
         case drain:
             m_reader.WaitUntilDrained(kDrainMs);
@@ -125,8 +124,7 @@ bool CTrackerStream::Stop(StopReason reason)
                 StopPipeThread();
             break;
         case disconnect:
-            if (m_pTracker)
-                m_pTracker->Disconnect();
+            Disconnect(m_pTracker.get());
             break;
         case releaseDevice:
             ReleaseDevice();
@@ -158,11 +156,20 @@ bool CTrackerStream::BeginDiscovery()
 
 void CTrackerStream::ReleaseDevice()
 {
-    if (!m_pTracker)
-        return;
     m_pszWhoAmI = nullptr;
-    m_pTracker->Disconnect();
-    m_pTracker.reset();
+    LetGoOf(std::move(m_pTracker));
+}
+
+// The one place that disconnects the device; its answer does not always
+// matter (the device may be gone).
+bool CTrackerStream::Disconnect(CTKSdev* device)
+{
+    return device && device->Disconnect();
+}
+
+void CTrackerStream::LetGoOf(std::unique_ptr<CTKSdev> device)
+{
+    Disconnect(device.get());
 }
 
 int CTrackerStream::StopPipeThread()

@@ -99,6 +99,8 @@ private:
     bool ConfigureTracker(bool applyHemisphere, float (&hemisphere)[3]);
     bool ReleasePipeThread();
     void ReleaseDevice();
+    static bool Disconnect(CTKSdev* device);
+    static void LetGoOf(std::unique_ptr<CTKSdev> device);
     bool WaitForDiscovery();
 
     std::unique_ptr<CTKSdev> m_pTracker;
