@@ -136,8 +136,7 @@ void CAutoReconnect::Attempt()
     KillTimer(m_window.Get(), kTimerId);
     // The user's own reconnect may have brought the stream back meanwhile.
     if (!m_owner->IsStreamQuiet(kQuietMs)) {
-        m_state = watching;
-        Arm(kWatchMs);
+        Watching();
         return;
     }
     ++m_attempts;
@@ -167,9 +166,7 @@ void CAutoReconnect::TakeAnswer()
     }
     KillTimer(m_window.Get(), kTimerId);
     if (!m_owner->IsStreamQuiet(kQuietMs)) {
-        m_state = watching;
-        m_probed = false;
-        Arm(kWatchMs);
+        Watching();
         return;
     }
     std::wstring why;
@@ -179,6 +176,12 @@ void CAutoReconnect::TakeAnswer()
     }
     QxDebug::QXDOUT0("AutoReconnect: the tracker is back %.1f s after its last frame, attempt %d\r\n",
                      (GetTickCount() - m_lastFrameTick) / 1000.0, m_attempts);
+    Watching();
+}
+
+// The stream runs: it is watched again from the next tick.
+void CAutoReconnect::Watching()
+{
     m_state = watching;
     m_probed = false;
     Arm(kWatchMs);

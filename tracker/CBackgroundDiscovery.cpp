@@ -3,14 +3,6 @@
 #include "LibraryReference.h"
 #include "QxDebug.h"
 
-CBackgroundDiscovery::~CBackgroundDiscovery()
-{
-    // A thread still in its call holds a reference on this library, so the
-    // library, and this object, are only destroyed once it has left; this
-    // runs on the host's thread with no discovery in flight, or on that
-    // thread as it leaves.
-}
-
 bool CBackgroundDiscovery::Begin(CTKSdev& device)
 {
     if (m_phase == running || m_phase == abandoned)

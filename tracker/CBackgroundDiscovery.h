@@ -20,7 +20,8 @@ public:
     CBackgroundDiscovery() = default;
     CBackgroundDiscovery(const CBackgroundDiscovery&) = delete;
     CBackgroundDiscovery& operator=(const CBackgroundDiscovery&) = delete;
-    ~CBackgroundDiscovery();
+    // A thread still in its call holds a reference on this library, so this
+    // object outlives it.
 
     // Starts DiscoverCnx(1) on device. False while one is in flight, or
     // when no thread could be made.

@@ -13,27 +13,13 @@ const DWORD kTraceWaitMs = 20;
 
 const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
 
-LONGLONG CounterNow()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
-LONGLONG CounterFrequency()
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
-}
-
 }  // namespace
 
 void CFrameReadLoop::Run()
 {
     MotionFrame frames[kReadFrames];
     CFrameBacklog backlog;
-    const LONGLONG frequency = CounterFrequency();
+    const LONGLONG frequency = ReaderCounterFrequency();
     FramePeriod period(frequency);
     // The size is fixed before the reader is let go; frames of any other
     // size than the record's could not be taken apart.
@@ -72,7 +58,7 @@ void CFrameReadLoop::Run()
             continue;
         }
         // The frames of one read arrived together: one look at the clock.
-        const LONGLONG now = CounterNow();
+        const LONGLONG now = ReaderCounterNow();
         m_.news.lastFrameMs = ReaderClockMs(now, frequency);
         for (DWORD i = 0; i < count / frameBytes; ++i) {
             // Once the stop is asked for, the frame whose read was completing

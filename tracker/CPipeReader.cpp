@@ -34,14 +34,6 @@ void TraceStartFailure(CTraceWriter& traces, const char* format)
     traces.Write(format, static_cast<unsigned>(error), text);
 }
 
-DWORD ClockMsNow()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return ReaderClockMs(now.QuadPart, frequency.QuadPart);
-}
-
 }  // namespace
 
 DWORD WINAPI CPipeReader::PipeThreadProc(LPVOID parameter)
@@ -108,7 +100,7 @@ bool CPipeReader::CreateSuspended(IPipeReaderOwner& owner, IRaySink& rays)
     m_resumed = false;
     m_stopping = false;
     m_news.pipeBroken = false;
-    m_news.lastFrameMs = ClockMsNow();
+    m_news.lastFrameMs = ReaderClockMsNow();
     DWORD threadId = 0;
     m_hPipeThread.Attach(CreateThread(nullptr, 0, PipeThreadProc, this, CREATE_SUSPENDED, &threadId));
     m_bJoinable = m_hPipeThread.IsValid();
@@ -194,5 +186,5 @@ bool CPipeReader::WaitUntilDrained(DWORD timeoutMs)
 
 DWORD CPipeReader::MsSinceLastFrame() const
 {
-    return ClockMsNow() - m_news.lastFrameMs;
+    return ReaderClockMsNow() - m_news.lastFrameMs;
 }

@@ -200,11 +200,12 @@ CTrackerStream::StartResult CTrackerStream::Start(StartFor origin, bool hemisphe
 }
 
 // A refusal is the tracker's to explain; a reader that does not start is ours.
-std::wstring CTrackerStream::WhyNotStarted(StartResult result) const
+std::wstring CTrackerStream::WhyNotStarted(StartResult result)
 {
     if (result == noReader)
         return L"no frame reader could be started";
-    const wchar_t* reason = m_pTracker ? m_pTracker->GetLastResultStr() : nullptr;
+    CTKSdev* const tracker = Device();
+    const wchar_t* reason = tracker ? tracker->GetLastResultStr() : nullptr;
     return reason ? reason : L"";
 }
 

@@ -54,7 +54,7 @@ public:
     // resumed. A failure stops what was started. Shows nothing to the user.
     StartResult Start(StartFor origin, bool hemisphereStored, float (&hemisphere)[3]);
     // Why a start failed, in words for the user or a trace.
-    std::wstring WhyNotStarted(StartResult result) const;
+    std::wstring WhyNotStarted(StartResult result);
 
     enum class StopReason {
         unload,       // the host unloads the plug-in

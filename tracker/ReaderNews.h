@@ -18,11 +18,30 @@ struct ReaderNews {
     std::atomic<LONG> framesWithoutPosition{0};
 };
 
-// The performance counter in milliseconds. The reader reads the counter for
-// each frame anyway, to measure the frame period; a second clock would cost
-// a call a frame.
+// The reader's one clock, the performance counter. It reads it once a read
+// anyway, to measure the frame period; a second clock would cost a call more.
+inline LONGLONG ReaderCounterNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+inline LONGLONG ReaderCounterFrequency()
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+// The counter in milliseconds.
 inline DWORD ReaderClockMs(LONGLONG counter, LONGLONG frequency)
 {
     const LONGLONG perMs = frequency >= 1000 ? frequency / 1000 : 1;
     return static_cast<DWORD>(counter / perMs);
+}
+
+inline DWORD ReaderClockMsNow()
+{
+    return ReaderClockMs(ReaderCounterNow(), ReaderCounterFrequency());
 }

@@ -46,6 +46,7 @@ private:
     void Attempt();
     void TakeAnswer();
     void Failed(const std::wstring& why);
+    void Watching();
     void Arm(DWORD ms);
 
     enum State { watching, lost, discovering };
