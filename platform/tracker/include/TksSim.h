@@ -102,6 +102,9 @@ struct TksSimStats {
     LONG framesSkipped;           // never produced: the device fell behind its rate
     LONG deviceLost;              // the device has gone since the last discovery
     LONG outages;                 // losses of the device kept for TksSim_GetOutage
+    LONG lostInStream;            // the device went during the stream started last: set
+                                  // at the loss, cleared only when a new stream starts,
+                                  // so a device found again but not yet streaming shows
 };
 
 // One loss of the device, in QueryPerformanceCounter units like

@@ -26,6 +26,7 @@ void TksStatsSnapshot(TksSimStats* out)
     out->framesWrittenShort = Read(&g_stats.framesWrittenShort);
     out->framesSkipped = Read(&g_stats.framesSkipped);
     out->deviceLost = Read(&g_stats.deviceLost);
+    out->lostInStream = Read(&g_stats.lostInStream);
 }
 
 void TksStatsReset()

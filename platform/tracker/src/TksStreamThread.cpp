@@ -72,6 +72,7 @@ bool TksStreamThread::Start(TksPipeWriter* writer, TksMotionSource& source, doub
         return false;
     }
     ::InterlockedExchange(&TksStats().streaming, 1);
+    ::InterlockedExchange(&TksStats().lostInStream, 0);
     DWORD id = 0;
     m_thread.Attach(::CreateThread(nullptr, 0, ThreadProc, this, 0, &id));
     if (!m_thread.IsValid()) {
@@ -209,6 +210,7 @@ void TksStreamThread::LoseDevice()
     TksOutageLogLost(lostQpc, backQpc);
     ::InterlockedExchange(&m_pLoss->lost, 1);
     ::InterlockedExchange(&TksStats().deviceLost, 1);
+    ::InterlockedExchange(&TksStats().lostInStream, 1);
 }
 
 void TksStreamThread::Emit(const TksSample& sample, const TksSample& truth, bool owed)

@@ -50,10 +50,12 @@ TEST_F(DeviceFaultTest, ALostDeviceClosesThePipeAnswersNotConnectedAndComesBack)
 
     ASSERT_TRUE(WaitUntil([&] { return dev->DiscoverCnx(1) != QX_COMM_NONE_FOUND; }, 3000));
     EXPECT_EQ(Stats().deviceLost, 0);
+    EXPECT_EQ(Stats().lostInStream, 1) << "found again, but no stream runs yet";
     EXPECT_TRUE(dev->GetSHemisphere(1, v));
     // A new export and stream work as on a fresh connection.
     reader.Close();
     ASSERT_NO_FATAL_FAILURE(StartWithReader(*dev, reader));
+    EXPECT_EQ(Stats().lostInStream, 0);
     EXPECT_TRUE(reader.Read(bytes, 1000));
     EXPECT_TRUE(dev->StopContPno());
 }

@@ -99,9 +99,10 @@ bool CTrackerStatistics::PathEnded() const
     if (!IsAttached())
         return false;
     // A device that went away has stopped writing, but its path has not
-    // ended: it may come back, and the session may reconnect.
+    // ended: it may come back, and the session may reconnect. Found again,
+    // it is still not streaming until the plug-in has started it anew.
     const TksSimStats stats = Stats();
-    return stats.streaming == 0 && stats.deviceLost == 0;
+    return stats.streaming == 0 && stats.deviceLost == 0 && stats.lostInStream == 0;
 }
 
 bool CTrackerStatistics::StreamDelivered(const CHostDigitizer& digitizer) const
