@@ -1,5 +1,6 @@
 // The hemisphere setting: the dialog on the current vector, and the choice
-// applied to station 1 of the running tracker. The stream is not touched.
+// applied to station 1 of the running tracker, and to station 2 when it is
+// the reference sensor. The stream is not touched.
 #include "CDigitize_VantorelPlugIn.h"
 #include "CDlgHSimple.h"
 #include "HemisphereChoice.h"
@@ -9,6 +10,20 @@
 
 namespace {
 const int kStation = 1;
+const int kReferenceStation = 2;
+
+// The vector to one station; a refusal is shown, but for the library's code
+// 0x20021001, which is no failure for the user. Nonzero when it stands.
+int SendHemisphere(CTKSdev& tracker, int station, const float (&vector)[3])
+{
+    const int applied = tracker.SetSHemisphere(station, vector);
+    if (applied)
+        return applied;
+    if (tracker.GetLastResult() == QX_ERR_HEMISPHERE_PENDING)
+        return 1;
+    ShowTrackerError(L"Error setting Hemisphere: ", tracker.GetLastResultStr());
+    return 0;
+}
 }  // namespace
 
 int CDigitize_VantorelPlugIn::EditHemisphere()
@@ -31,12 +46,10 @@ int CDigitize_VantorelPlugIn::EditHemisphere()
         CDlgHSimple::HemisphereFromChoice(dialog.m_nChoice, m_fHemisphere[0], m_fHemisphere[1],
                                           m_fHemisphere[2]);
 
-    const int applied = tracker->SetSHemisphere(kStation, m_fHemisphere);
-    if (applied)
-        return applied;
-    // The library's code 0x20021001 is no failure for the user.
-    if (tracker->GetLastResult() == QX_ERR_HEMISPHERE_PENDING)
-        return 1;
-    ShowTrackerError(L"Error setting Hemisphere: ", tracker->GetLastResultStr());
-    return 0;
+    int applied = SendHemisphere(*tracker, kStation, m_fHemisphere);
+    // The reference sensor shares the stylus's hemisphere; station 1's
+    // choice stands whatever station 2 says.
+    if (applied && m_stream.Reference() == ReferenceSensor::inUse)
+        applied = SendHemisphere(*tracker, kReferenceStation, m_fHemisphere);
+    return applied;
 }

@@ -39,6 +39,7 @@ CRhinoCommand::result CCommand_Options::RunCommand(const CRhinoCommandContext&)
     case CDigitize_VantorelPlugIn::optionsCancelled:
         return cancel;
     case CDigitize_VantorelPlugIn::optionsNotShown:
+    case CDigitize_VantorelPlugIn::optionsNotApplied:
         break;
     }
     return failure;

@@ -2,6 +2,7 @@
 
 #include "HelpFile.h"
 #include "QxDebug.h"
+#include "TrackerErrorBox.h"
 #include "VersionReader.h"
 
 namespace {
@@ -21,6 +22,7 @@ CDigitize_VantorelPlugIn::CDigitize_VantorelPlugIn()
       m_bSmoothingChosen(0),
       m_bAutoReconnect(0),
       m_bAutoReconnectChosen(0),
+      m_bReferenceSensorChosen(0),
       m_nBusy(0)
 {
     m_sVersion = ReadPlugInVersion(PlugInInstance()).productVersion.c_str();
@@ -76,7 +78,29 @@ int CDigitize_VantorelPlugIn::OnLoadPlugIn()
 
 CTrackerStream::StartResult CDigitize_VantorelPlugIn::StartStream(CTrackerStream::StartFor origin)
 {
-    return m_stream.Start(origin, m_bHemisphereLoaded != 0, m_fHemisphere);
+    const CTrackerStream::StartResult started =
+        m_stream.Start(origin, m_bHemisphereLoaded != 0, m_fHemisphere);
+    if (started != CTrackerStream::streamStarted)
+        return started;
+    switch (m_stream.Reference()) {
+    case ReferenceSensor::off:
+        break;
+    case ReferenceSensor::inUse:
+        QxDebug::QXDOUT0("Reference sensor on station 2: points are in the part's frame\r\n");
+        break;
+    case ReferenceSensor::notFound:
+        // The option stays chosen: the next start looks for the sensor again.
+        QxDebug::QXDOUT0("Reference sensor on station 2 not found (%ls): points are in the "
+                         "tracker's frame\r\n",
+                         m_stream.ReferenceRefusal().c_str());
+        if (origin != CTrackerStream::StartFor::autoReconnect)
+            ShowTrackerError(L"The reference sensor on station 2 was not found, so points are "
+                             L"in the tracker's frame, not the part's. The next start of the "
+                             L"stream looks for it again.\r\n\r\nThe tracker said: ",
+                             m_stream.ReferenceRefusal().c_str());
+        break;
+    }
+    return started;
 }
 
 void CDigitize_VantorelPlugIn::OnUnloadPlugIn()

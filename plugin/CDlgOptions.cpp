@@ -4,7 +4,7 @@
 #include "UiHtmlHelp.h"
 #include "resource.h"
 
-CDlgOptions::CDlgOptions(HWND parent) : CRhinoDialog(IDD_OPTIONS, parent), m_nSmoothing(0), m_bAutoReconnect(FALSE)
+CDlgOptions::CDlgOptions(HWND parent) : CRhinoDialog(IDD_OPTIONS, parent), m_nSmoothing(0), m_bAutoReconnect(FALSE), m_bReferenceSensor(FALSE)
 {
 }
 
@@ -22,6 +22,7 @@ void CDlgOptions::DoDataExchange(CUiDataExchange& dx)
 {
     UiDDX_Radio(dx, IDC_SMOOTHING_OFF, m_nSmoothing);
     UiDDX_Check(dx, IDC_AUTO_RECONNECT, m_bAutoReconnect);
+    UiDDX_Check(dx, IDC_REFERENCE_SENSOR, m_bReferenceSensor);
 }
 
 void CDlgOptions::OnOK()

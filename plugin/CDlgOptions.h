@@ -1,5 +1,5 @@
 // The modal dialog of the plug-in's options: the stylus smoothing, as one of
-// four levels, and the automatic reconnect. It knows nothing of the reader;
+// four levels, the automatic reconnect and the reference sensor. It knows nothing of the reader;
 // its caller hands it the current settings and takes the confirmed ones.
 #pragma once
 
@@ -13,7 +13,8 @@ public:
     ~CDlgOptions() override;
 
     int m_nSmoothing;            // a SmoothingLevel's value, -1 when no button is checked
-    int m_bAutoReconnect;        // the check box
+    int m_bAutoReconnect;        // the check boxes
+    int m_bReferenceSensor;
     std::wstring m_strHelpFile;  // path or bare name of the help file
 
 protected:

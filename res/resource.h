@@ -30,6 +30,7 @@
 #define IDC_SMOOTHING_MEDIUM    6014
 #define IDC_SMOOTHING_STRONG    6015
 #define IDC_AUTO_RECONNECT      6016
+#define IDC_REFERENCE_SENSOR    6017
 
 #define IDC_RETRY               4
 #define IDC_HELP_BUTTON         9

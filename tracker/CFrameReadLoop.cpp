@@ -2,6 +2,8 @@
 
 #include "CFrameBacklog.h"
 
+#include <string.h>
+
 namespace {
 
 const DWORD kReadWaitMs = 500;
@@ -17,22 +19,25 @@ const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
 
 void CFrameReadLoop::Run()
 {
-    MotionFrame frames[kReadFrames];
+    // Room for the largest frame: frames of 36 bytes fill the first part.
+    unsigned char buffer[sizeof(ReferencedMotionFrame) * kReadFrames];
     CFrameBacklog backlog;
     const LONGLONG frequency = ReaderCounterFrequency();
     FramePeriod period(frequency);
     // The size is fixed before the reader is let go; frames of any other
-    // size than the record's could not be taken apart.
+    // size than the two records' could not be taken apart.
     const LONG expected = m_.owner.FrameSize();
     const DWORD frameBytes = static_cast<DWORD>(expected);
-    if (frameBytes != sizeof(MotionFrame)) {
+    const bool referenced = frameBytes == sizeof(ReferencedMotionFrame);
+    if (frameBytes != sizeof(MotionFrame) && !referenced) {
         m_.traces.Write("PipeThreadProc: frames of %d bytes cannot be read\r\n",
                         static_cast<int>(expected));
         return;
     }
+    const DWORD capacity = frameBytes * kReadFrames;
     while (!m_.stopping) {
-        DWORD count = sizeof(frames);
-        switch (ReadPipe(count, frames)) {
+        DWORD count = capacity;
+        switch (ReadPipe(count, buffer)) {
         case readDone:
             break;
         case readStopped:
@@ -45,7 +50,7 @@ void CFrameReadLoop::Run()
                 m_.news.pipeBroken = true;
             continue;
         }
-        if (count < frameBytes || !backlog.IsWhole(count, sizeof(frames), frameBytes, m_.pipe)) {
+        if (count < frameBytes || !backlog.IsWhole(count, capacity, frameBytes, m_.pipe)) {
             m_.traces.Write("PipeThreadProc: %d bytes read, %d bytes expected\r\n",
                             static_cast<int>(count), static_cast<int>(expected));
             backlog.Reset();
@@ -66,35 +71,47 @@ void CFrameReadLoop::Run()
             if (i > 0 && m_.stopping)
                 break;
             period.Arrived(now);
-            HandOver(frames[i], period.Seconds());
+            // Copied out of the byte buffer: a frame of 36 bytes leaves the
+            // reference unread.
+            ReferencedMotionFrame frame;
+            memcpy(&frame, buffer + i * frameBytes, frameBytes);
+            HandOver(frame, referenced, period.Seconds());
         }
     }
     TraceWithoutPosition();
 }
 
-void CFrameReadLoop::HandOver(const MotionFrame& frame, double period)
+void CFrameReadLoop::HandOver(const ReferencedMotionFrame& frame, bool referenced, double period)
 {
     if (!m_.owner.IsDigitizerEnabled())
         return;
+    const MotionFrame& stylus = frame.stylus;
     // Checked before the chain, whose smoothing one such value would spoil
     // for good.
-    if (!HasFinitePosition(frame)) {
+    if (!HasFinitePosition(stylus)) {
         ++m_withoutPosition;
+        ++m_.news.framesWithoutPosition;
+        return;
+    }
+    if (referenced && !HasFiniteReference(frame)) {
+        ++m_withoutReference;
         ++m_.news.framesWithoutPosition;
         return;
     }
     TraceWithoutPosition();
 
     ON_3dRay ray;
-    const unsigned int flags = MotionFrameToRay(frame, ray);
+    const unsigned int flags =
+        referenced ? ReferencedFrameToRay(frame, ray) : MotionFrameToRay(stylus, ray);
+    // The traces show station 1 as the frame carried it.
     if (flags) {
         m_.traces.Write("pPos: %x, pSty: %x, pOri: %x\r\n",
-                        static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.pos)),
-                        static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&frame.sty)),
-                        static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame.ori)));
+                        static_cast<unsigned>(reinterpret_cast<UINT_PTR>(stylus.pos)),
+                        static_cast<unsigned>(reinterpret_cast<UINT_PTR>(&stylus.sty)),
+                        static_cast<unsigned>(reinterpret_cast<UINT_PTR>(stylus.ori)));
         const unsigned last = m_.traces.Write(
-            "Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n", frame.pos[0], frame.pos[1],
-            frame.pos[2], 1, frame.ori[0], frame.ori[1], frame.ori[2]);
+            "Point: %f  %f  %f  , Button State %d, Ori: %f %f %f\r\n", stylus.pos[0],
+            stylus.pos[1], stylus.pos[2], 1, stylus.ori[0], stylus.ori[1], stylus.ori[2]);
         m_.traces.WaitWritten(last, kTraceWaitMs);
     }
     m_.rays.SendFrameRay(ray, flags, period);
@@ -107,7 +124,12 @@ void CFrameReadLoop::TraceWithoutPosition()
         m_.traces.Write("PipeThreadProc: %d frames not handed over: their position is not a "
                         "number\r\n",
                         m_withoutPosition);
+    if (m_withoutReference)
+        m_.traces.Write("PipeThreadProc: %d frames not handed over: the reference's pose is "
+                        "not a number\r\n",
+                        m_withoutReference);
     m_withoutPosition = 0;
+    m_withoutReference = 0;
 }
 
 // The pipe is a byte stream, and the reader cannot find where a frame begins
@@ -116,7 +138,7 @@ void CFrameReadLoop::TraceWithoutPosition()
 // that follows starts a frame again. Returns the bytes dropped.
 DWORD CFrameReadLoop::DropWaitingBytes()
 {
-    unsigned char scratch[sizeof(MotionFrame) * kReadFrames];
+    unsigned char scratch[sizeof(ReferencedMotionFrame) * kReadFrames];
     DWORD dropped = 0;
     for (DWORD left = m_.pipe.BytesWaiting(); left > 0;) {
         DWORD count = left < sizeof(scratch) ? left : static_cast<DWORD>(sizeof(scratch));

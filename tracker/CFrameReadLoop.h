@@ -45,9 +45,14 @@ private:
     ReadEnd ReadPipe(DWORD& count, void* buffer);
     DWORD WaitForRead(bool readStarted);
     DWORD DropWaitingBytes();
-    void HandOver(const MotionFrame& frame, double period);
+    // referenced: the frame carries the reference sensor, whose frame the
+    // ray is given in.
+    void HandOver(const ReferencedMotionFrame& frame, bool referenced, double period);
     void TraceWithoutPosition();
 
     Links m_;
-    int m_withoutPosition = 0;  // the current run of frames without a position
+    // The current run of frames not handed over: without a position, and
+    // with a reference whose pose is not a number.
+    int m_withoutPosition = 0;
+    int m_withoutReference = 0;
 };

@@ -213,9 +213,9 @@ bool CTrackerStream::ConfigureTracker(bool applyHemisphere, float (&hemisphere)[
 {
     if (!m_pTracker)
         return false;
-    return ConfigureTrackerStream(*m_pTracker, applyHemisphere,
+    return ConfigureTrackerStream(*m_pTracker, applyHemisphere, m_bReferenceWanted,
                                   {m_nFrameSize, m_pszWhoAmI, hemisphere, m_nFrameDivisor,
-                                   m_nFrameCounter});
+                                   m_nFrameCounter, m_reference, m_referenceRefusal});
 }
 
 bool CTrackerStream::ReleasePipeThread()

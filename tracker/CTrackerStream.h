@@ -17,6 +17,7 @@
 #include "CPipeReader.h"
 #include "CSmoothingStage.h"
 #include "CTKSdev.h"
+#include "ConfigureTracker.h"
 #include "IRaySink.h"
 
 class CTrackerStream : private IPipeReaderOwner {
@@ -77,6 +78,14 @@ public:
     void SetSmoothing(SmoothingLevel level) { m_smoothing.SetLevel(level); }
     SmoothingLevel Smoothing() const { return m_smoothing.Level(); }
 
+    // The reference sensor on station 2, asked for from the next start on;
+    // what the last start made of it, and the library's words when it was
+    // not found.
+    void SetReferenceWanted(bool wanted) { m_bReferenceWanted = wanted; }
+    bool ReferenceWanted() const { return m_bReferenceWanted; }
+    ReferenceSensor Reference() const { return m_reference; }
+    const std::wstring& ReferenceRefusal() const { return m_referenceRefusal; }
+
     // The stream has gone quiet: no reader, a broken pipe, or no frame for
     // quietMs. Asks the reader only.
     bool IsQuiet(DWORD quietMs) const;
@@ -112,6 +121,9 @@ private:
     // The library's identification text, not copied; valid while the
     // device object lives.
     const char* m_pszWhoAmI = nullptr;
+    bool m_bReferenceWanted = false;
+    ReferenceSensor m_reference = ReferenceSensor::off;
+    std::wstring m_referenceRefusal;
     CSmoothingStage m_smoothing;
     CPipeReader m_reader;
     CBackgroundDiscovery m_discovery;

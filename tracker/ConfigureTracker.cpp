@@ -4,7 +4,34 @@
 #include "MotionFrame.h"
 #include "QxDebug.h"
 
-bool ConfigureTrackerStream(CTKSdev& tracker, bool applyHemisphere,
+namespace {
+
+const unsigned long kStationOne = 1;
+const unsigned long kStationsOneAndTwo = 3;
+const int kReferenceStation = 2;
+
+enum BothStations { bothConfigured, referenceRefused, configurationFailed };
+
+// Stations 1 and 2 in the map, station 2 with station 1's hemisphere, and
+// both with the list, in metric off. A refusal of the map or of a call for
+// station 2 means the reference is not there; any other refusal fails the
+// configuration as it would without a reference.
+BothStations ConfigureBothStations(CTKSdev& tracker, const CTKSmdat& list,
+                                   const float (&hemisphere)[3])
+{
+    if (!tracker.SetStationMap(kStationsOneAndTwo) ||
+        !tracker.SetSHemisphere(kReferenceStation, hemisphere))
+        return referenceRefused;
+    if (!tracker.SetMetric(0) || !tracker.SetSDataList(1, list))
+        return configurationFailed;
+    if (!tracker.SetSDataList(kReferenceStation, list))
+        return referenceRefused;
+    return bothConfigured;
+}
+
+}  // namespace
+
+bool ConfigureTrackerStream(CTKSdev& tracker, bool applyHemisphere, bool wantReference,
                             const TrackerConfigurationFields& fields)
 {
     // The order of the list is the order of the items in every frame.
@@ -38,14 +65,34 @@ bool ConfigureTrackerStream(CTKSdev& tracker, bool applyHemisphere,
     if (adoptTrackers && !tracker.GetSHemisphere(1, fields.hemisphere))
         return false;
 
-    if (!tracker.SetStationMap(1))
-        return false;
-    if (!tracker.SetMetric(0))
-        return false;
-    if (!tracker.SetSDataList(1, list))
-        return false;
+    fields.reference = ReferenceSensor::off;
+    fields.referenceRefusal.clear();
+    if (wantReference) {
+        switch (ConfigureBothStations(tracker, list, fields.hemisphere)) {
+        case bothConfigured:
+            fields.reference = ReferenceSensor::inUse;
+            break;
+        case referenceRefused:
+            fields.reference = ReferenceSensor::notFound;
+            if (const wchar_t* words = tracker.GetLastResultStr())
+                fields.referenceRefusal = words;
+            break;
+        case configurationFailed:
+            return false;
+        }
+    }
+    if (fields.reference != ReferenceSensor::inUse) {
+        if (!tracker.SetStationMap(kStationOne))
+            return false;
+        if (!tracker.SetMetric(0))
+            return false;
+        if (!tracker.SetSDataList(1, list))
+            return false;
+    }
     if (!tracker.SetSStylusMode(1, QX_STYLUS_MOUSE))
         return false;
+    if (fields.reference == ReferenceSensor::inUse)
+        fields.frameSize = sizeof(ReferencedMotionFrame);
     if (!tracker.StartPipeExport(kMotionPipeName))
         return false;
     if (!tracker.StartContPno(nullptr))

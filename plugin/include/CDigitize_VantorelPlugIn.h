@@ -49,7 +49,9 @@ public:
 
     // Vantorel_Options: the options dialog; a confirmed choice applies at
     // once, while the stream runs, and is kept in the profile from then on.
-    enum OptionsResult { optionsChosen, optionsCancelled, optionsNotShown };
+    // A changed reference sensor restarts the stream; optionsNotApplied when
+    // that restart failed, with the choice kept all the same.
+    enum OptionsResult { optionsChosen, optionsCancelled, optionsNotShown, optionsNotApplied };
     OptionsResult EditOptions();
 
 private:
@@ -61,7 +63,9 @@ private:
     bool LoadPlugInMenu();
 
     // The stream started on a connected tracker with the plug-in's
-    // hemisphere (CTrackerStream::Start). Shows nothing to the user.
+    // hemisphere (CTrackerStream::Start). Shows nothing to the user but the
+    // reference sensor's absence, when it was asked for: a message box, or
+    // for the automatic reconnect a trace.
     CTrackerStream::StartResult StartStream(CTrackerStream::StartFor origin);
 
     int EditHemisphere();
@@ -118,6 +122,9 @@ private:
     // profile held that choice.
     LONG m_bAutoReconnect;
     LONG m_bAutoReconnectChosen;
+    // Whether the profile or the dialog holds a choice of the reference
+    // sensor; the choice itself is the stream's.
+    LONG m_bReferenceSensorChosen;
     LONG m_nBusy;
     CAutoReconnect m_autoReconnect;
 };
