@@ -20,6 +20,7 @@
 
 #include "CDebugMonitor.h"
 #include "CPipeReader.h"
+#include "MotionFrame.h"
 #include "ProgramFolder.h"
 #include "TestPipeServer.h"
 
@@ -38,6 +39,7 @@ public:
     CDebugMonitor* traces = nullptr;
 
     std::atomic<bool> enabled{true};
+    LONG frameSize = 36;
     // The loop asks the frame size once, as it begins.
     mutable std::atomic<bool> loopBegan{false};
     std::atomic<int> counted{0};
@@ -57,7 +59,7 @@ public:
     LONG FrameSize() const override
     {
         loopBegan = true;
-        return 36;
+        return frameSize;
     }
     void SendFrameRay(const ON_3dRay& ray, unsigned int flags, double) override
     {
@@ -114,6 +116,21 @@ std::vector<unsigned char> FrameAt(const float (&pos)[3], const float (&ori)[3],
     return frame;
 }
 
+// Frame n of the test's server with a reference sensor at the pose given,
+// cut to count bytes.
+std::vector<unsigned char> Referenced(int n, int sty, const float (&refPos)[3],
+                                      const float (&refOri)[3], size_t count = 64)
+{
+    ReferencedMotionFrame frame = {};
+    const std::vector<unsigned char> stylus = CTestPipeServer::Frame(n, sty);
+    memcpy(&frame.stylus, stylus.data(), sizeof(frame.stylus));
+    memcpy(frame.refPos, refPos, sizeof(frame.refPos));
+    frame.refSty = 7;  // carried, and never taken for a button
+    memcpy(frame.refOri, refOri, sizeof(frame.refOri));
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&frame);
+    return std::vector<unsigned char>(bytes, bytes + count);
+}
+
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 const float kFloatMax = std::numeric_limits<float>::max();
@@ -151,6 +168,7 @@ struct ReaderCase {
     std::vector<int> rays;            // frame numbers handed over, in order
     std::vector<unsigned int> flags;  // their flags
     std::vector<std::pair<const char*, int>> traceCounts;
+    LONG frameSize = 36;  // 64 with the reference sensor
 };
 
 const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
@@ -280,6 +298,66 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
          {-1},
          {0},
          {{"PipeThreadProc: 1 frames not handed over", 0}}},
+        {"with a reference: the stylus in its frame, station 1's button and traces",
+         true,
+         [](Session& s) {
+             ASSERT_TRUE(s.Write(Referenced(1, 0, {0, 0, 0}, {0, 0, 0})));
+             // Turned a quarter about z: the stylus's y is the reference's x.
+             ASSERT_TRUE(s.Write(Referenced(3, 1, {0, 0, 0}, {90, 0, 0})));
+             ASSERT_TRUE(s.Write(Referenced(5, 0, {0, kNaN, 0}, {0, 0, 0})));
+             ASSERT_TRUE(s.Write(Referenced(6, 1, {0, 0, 0}, {0, kInf, 0})));
+             ASSERT_TRUE(s.Write(Referenced(8, 0, {6, 0, 0}, {0, 0, 0})));
+             ASSERT_TRUE(s.RaysReach(3));
+             const std::vector<CStubOwner::Ray> rays = s.owner.Rays();
+             const ON_3dRay& turned = rays[1].ray;
+             EXPECT_DOUBLE_EQ(turned.m_P.x, 3.25);
+             EXPECT_NEAR(turned.m_P.y, -3.0, 1e-12);
+             EXPECT_DOUBLE_EQ(turned.m_P.z, 3.5);
+             EXPECT_NEAR(turned.m_V.x, -93.0, 1e-9);
+             EXPECT_NEAR(turned.m_V.y, 1.0, 1e-9);
+             EXPECT_NEAR(turned.m_V.z, 2.0, 1e-9);
+             // Moved along x with the stylus: only the offset is left.
+             EXPECT_DOUBLE_EQ(rays[2].ray.m_P.x, 2.0);
+             EXPECT_DOUBLE_EQ(rays[2].ray.m_P.y, 8.25);
+         },
+         {1, 3, 2},
+         {0, 1, 0},
+         {{"Point: 3.000000  3.250000  3.500000  , Button State 1, Ori: -3.000000 1.000000 "
+           "2.000000\r\n", 1},
+          {"PipeThreadProc: 2 frames not handed over: the reference's pose is not a number\r\n", 1},
+          {"Point: 6.0", 0}},
+         64},
+        {"with a reference: a short read is traced against 64 bytes and dropped",
+         true,
+         [](Session& s) {
+             ASSERT_TRUE(s.Write(Referenced(1, 0, {0, 0, 0}, {0, 0, 0}, 40)));
+             ASSERT_TRUE(s.Traced("PipeThreadProc: 40 bytes read, 64 bytes expected\r\n"));
+             ASSERT_TRUE(s.Drained());
+             ASSERT_TRUE(s.Write(Referenced(2, 0, {0, 0, 0}, {0, 0, 0})));
+             ASSERT_TRUE(s.RaysReach(1));
+         },
+         {2},
+         {0},
+         {{"PipeThreadProc: 40 bytes read, 64 bytes expected\r\n", 1}},
+         64},
+        {"with a reference: a torn frame in a backlog drops the backlog",
+         true,
+         [](Session& s) {
+             s.owner.hold = true;
+             ASSERT_TRUE(s.Write(Referenced(1, 0, {0, 0, 0}, {0, 0, 0})));
+             ASSERT_TRUE(WaitFor([&] { return s.owner.holding.load(); }));
+             ASSERT_TRUE(s.Write(Referenced(2, 0, {0, 0, 0}, {0, 0, 0}, 20)));
+             ASSERT_TRUE(s.Write(Referenced(3, 0, {0, 0, 0}, {0, 0, 0})));
+             ASSERT_TRUE(s.Write(Referenced(4, 0, {0, 0, 0}, {0, 0, 0})));
+             s.owner.hold = false;
+             ASSERT_TRUE(s.Traced("PipeThreadProc: 148 bytes dropped to find the next frame\r\n"));
+             ASSERT_TRUE(s.Write(Referenced(5, 0, {0, 0, 0}, {0, 0, 0})));
+             ASSERT_TRUE(s.RaysReach(2));
+         },
+         {1, 5},
+         {0, 0},
+         {{"PipeThreadProc: 148 bytes read, 64 bytes expected\r\n", 1}},
+         64},
         {"a pipe that never opens: one trace and the thread ends",
          false,
          [](Session& s) {
@@ -296,6 +374,7 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
         m_traces.Clear();
         CStubOwner owner;
         owner.traces = &m_traces;
+        owner.frameSize = c.frameSize;
         CTestPipeServer pipe;
         if (c.serverPresent) {
             ASSERT_TRUE(pipe.Create());
