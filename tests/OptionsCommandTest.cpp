@@ -94,6 +94,8 @@ TEST_F(OptionsCommand, DialogIsBuiltFromItsTemplate)
         {IDC_SMOOTHING_STRONG, L"Strong", radio},
         {IDC_AUTO_RECONNECT, L"Reconnect automatically when the tracker comes back",
          BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {IDC_REFERENCE_SENSOR, L"Reference sensor on station 2: points follow the part",
+         BS_AUTOCHECKBOX | WS_TABSTOP},
         {IDOK, L"OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {IDCANCEL, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP},
         {IDC_HELP_BUTTON, L"Help", BS_PUSHBUTTON | WS_TABSTOP},

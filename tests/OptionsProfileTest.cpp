@@ -20,6 +20,7 @@ const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
 const wchar_t kSection[] = L"Vantorel Digitizer";
 const wchar_t kSmoothing[] = L"Smoothing";
 const wchar_t kAutoReconnect[] = L"AutoReconnect";
+const wchar_t kReferenceSensor[] = L"ReferenceSensor";
 const wchar_t* const kHemisphereEntries[] = {L"HemisphereX", L"HemisphereY", L"HemisphereZ"};
 
 // A registry value as it lies in the key.
@@ -106,6 +107,8 @@ TEST_F(OptionsProfile, OnlyAStoredLevelIsAChoiceAndOnlyAChoiceIsSaved)
     const LONG PlugInProbeState::*const smoothingChosen = &PlugInProbeState::smoothingChosen;
     const LONG PlugInProbeState::*const reconnect = &PlugInProbeState::autoReconnect;
     const LONG PlugInProbeState::*const reconnectChosen = &PlugInProbeState::autoReconnectChosen;
+    const LONG PlugInProbeState::*const reference = &PlugInProbeState::referenceSensor;
+    const LONG PlugInProbeState::*const referenceChosen = &PlugInProbeState::referenceSensorChosen;
     const struct {
         const char* name;
         const wchar_t* entry;
@@ -138,6 +141,13 @@ TEST_F(OptionsProfile, OnlyAStoredLevelIsAChoiceAndOnlyAChoiceIsSaved)
         {"reconnect NaN", kAutoReconnect, reconnect, reconnectChosen, true, StoredDouble(nan), 0, false},
         {"reconnect off", kAutoReconnect, reconnect, reconnectChosen, true, StoredDouble(0), 0, true},
         {"reconnect on", kAutoReconnect, reconnect, reconnectChosen, true, StoredDouble(1), 1, true},
+        {"reference absent", kReferenceSensor, reference, referenceChosen, false, RawValue(), 0, false},
+        {"reference as a DWORD", kReferenceSensor, reference, referenceChosen, true, Raw(REG_DWORD, DWORD(1)), 0, false},
+        {"reference -1", kReferenceSensor, reference, referenceChosen, true, StoredDouble(-1), 0, false},
+        {"reference 2", kReferenceSensor, reference, referenceChosen, true, StoredDouble(2), 0, false},
+        {"reference NaN", kReferenceSensor, reference, referenceChosen, true, StoredDouble(nan), 0, false},
+        {"reference off", kReferenceSensor, reference, referenceChosen, true, StoredDouble(0), 0, true},
+        {"reference on", kReferenceSensor, reference, referenceChosen, true, StoredDouble(1), 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

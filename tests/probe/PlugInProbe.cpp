@@ -35,6 +35,9 @@ void PlugInProbe::GetState(PlugInProbeState* state)
     state->smoothingChosen = plugIn.m_bSmoothingChosen;
     state->autoReconnect = plugIn.m_bAutoReconnect;
     state->autoReconnectChosen = plugIn.m_bAutoReconnectChosen;
+    state->referenceSensor = stream.ReferenceWanted() ? 1 : 0;
+    state->referenceSensorChosen = plugIn.m_bReferenceSensorChosen;
+    state->referenceInUse = stream.Reference() == ReferenceSensor::inUse ? 1 : 0;
 }
 
 extern "C" __declspec(dllexport) void Probe_GetState(PlugInProbeState* state)

@@ -22,6 +22,9 @@ struct PlugInProbeState {
     LONG smoothingChosen;
     LONG autoReconnect;
     LONG autoReconnectChosen;
+    LONG referenceSensor;       // wanted for the next start
+    LONG referenceSensorChosen;
+    LONG referenceInUse;        // the last start took station 2
 };
 
 typedef void (*ProbeGetStateProc)(PlugInProbeState*);
