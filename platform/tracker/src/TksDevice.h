@@ -17,7 +17,7 @@ enum : unsigned long {
     TKS_ERR_PIPE = 0x20000004,
     TKS_ERR_STREAM = 0x20000005,
     TKS_ERR_MOTION_FILE = 0x20000006,
-    TKS_ERR_STATION_ABSENT = 0x20000007,   // a call names a sensor that is not connected
+    TKS_ERR_STATION_ABSENT = QX_ERR_STATION_NOT_CONNECTED,
 };
 
 class TksDevice {

@@ -47,7 +47,7 @@ DWORD PutStation(unsigned char* p, const TksSample& s, float scale)
     return 28;
 }
 
-void PutPose(const TksSample& s, float scale, float pos[3], float ori[3])
+void CopyPose(const TksSample& s, float scale, float pos[3], float ori[3])
 {
     for (int i = 0; i < 3; ++i) {
         pos[i] = s.pos[i] * scale;
@@ -59,12 +59,12 @@ TksSimTruePoses TruePoses(DWORD sequence, const TksSensorFrame& truth, float sca
 {
     TksSimTruePoses t = {};
     t.sequence = sequence;
-    PutPose(truth.stylus, scale, t.stylusPos, t.stylusOri);
+    CopyPose(truth.stylus, scale, t.stylusPos, t.stylusOri);
     if (!truth.hasReference)
         return t;
     t.hasReference = 1;
-    PutPose(truth.reference, scale, t.referencePos, t.referenceOri);
-    PutPose(truth.stylusInReference, scale, t.stylusInReferencePos, t.stylusInReferenceOri);
+    CopyPose(truth.reference, scale, t.referencePos, t.referenceOri);
+    CopyPose(truth.stylusInReference, scale, t.stylusInReferencePos, t.stylusInReferenceOri);
     return t;
 }
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-const unsigned long kStationAbsent = 0x20000007;
+const unsigned long kStationAbsent = 0x20000007;   // QX_ERR_STATION_NOT_CONNECTED
 
 class Station2CallsTest : public SimTest {
 protected:
