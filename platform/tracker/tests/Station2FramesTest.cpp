@@ -90,15 +90,23 @@ TEST_F(Station2FramesTest, MapGivesTheFrameItsStationsInOneWrite)
     struct Case {
         unsigned long map;
         int metric;
+        unsigned long pipeBufferBytes;
         DWORD size;
     };
-    const Case cases[] = {{1, 0, 36}, {3, 0, 64}, {3, 1, 64}};
+    const Case cases[] = {
+        {1, 0, 65536, 36},
+        {3, 0, 65536, 64},
+        {3, 1, 65536, 64},
+        {3, 0, 36, 64},   // a frame larger than the pipe's buffer
+    };
     const float line[6] = {-6, -8, 10, 30, 20, 10};   // the still stylus
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "map " << c.map << ", metric " << c.metric);
+        SCOPED_TRACE(testing::Message() << "map " << c.map << ", metric " << c.metric << ", buffer "
+                                        << c.pipeBufferBytes);
         TksSimScenario s = WithStation2(TKSSIM_STATION2_STILL, TKSSIM_STYLUS_IN_TRACKER, 20);
         s.path = TKSSIM_PATH_STILL;
         s.framesPerSecond = 200;
+        s.pipeBufferBytes = c.pipeBufferBytes;
         Use(s);
         TksSim_ResetStats();
         auto dev = Connected();
