@@ -98,6 +98,7 @@ struct TksSimScenario {
                                   // seen from above
     wchar_t station2MotionFile[MAX_PATH]; // its recorded poses (TKSSIM_STATION2_FILE)
     int stylusRelativeTo;         // TksSimStylusFrame: the frame of the stylus's path
+                                  // (the tracker's while station 2 is not connected)
 };
 
 // One frame as the device wrote it, with the moment of the write.
