@@ -50,6 +50,7 @@ enum eQxErrCode : unsigned long {
     QX_ERR_HEMISPHERE_PENDING = 0x20021001,
     QX_ERR_FAILED = 0x20000001,
     QX_ERR_NOT_CONNECTED = 0x20000002,  // the device is gone, or was never found
+    QX_ERR_STATION_NOT_CONNECTED = 0x20000007,  // a call names a sensor that is not plugged in
 };
 
 // Motion-data item codes of a station's data list.

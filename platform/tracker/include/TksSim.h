@@ -38,6 +38,21 @@ enum TksSimPath {
     TKSSIM_PATH_COUNT
 };
 
+// How the second sensor (station 2, the reference fixed to the part) moves.
+enum TksSimStation2Motion {
+    TKSSIM_STATION2_STILL = 0,    // held at station2Pose
+    TKSSIM_STATION2_TURN,         // turning about a vertical axis through station2TurnCenter
+    TKSSIM_STATION2_FILE,         // its own recorded poses
+    TKSSIM_STATION2_COUNT
+};
+
+// The frame in which the stylus's path is given.
+enum TksSimStylusFrame {
+    TKSSIM_STYLUS_IN_TRACKER = 0, // the tracker's own frame
+    TKSSIM_STYLUS_IN_STATION2,    // station 2's frame: the path moves with the part
+    TKSSIM_STYLUS_FRAME_COUNT
+};
+
 struct TksSimScenario {
     int present;                  // 0: no device answers discovery
     int absentDiscoveries;        // device answers only from discovery N+1 on
@@ -57,7 +72,7 @@ struct TksSimScenario {
     unsigned long pipeBufferBytes; // out buffer of the pipe
     int frameLogCapacity;         // frames kept for TksSim_GetFrame
     int shortFrame;               // sequence number of a frame written short; 0: none
-    int shortFrameBytes;          // bytes of that frame (fewer than 36)
+    int shortFrameBytes;          // bytes of that frame (fewer than the frame's size)
     wchar_t exportPipeName[64];   // pipe the device really exports to; empty: the one asked for
     int failCallUse;              // failCall fails only on its Nth use (from 1); 0: on every use
     int slowCall;                 // TksSimCall that takes slowCallMs before it answers
@@ -68,17 +83,29 @@ struct TksSimScenario {
     int stallAfterFrames;         // after N frames of a stream the writer stalls...
     int stallMs;                  // ...this long, then writes the frames it owes in a burst
     int splitFrame;               // sequence number of one frame written as two writes; 0: none
-    int splitFrameBytes;          // bytes of its first write (1 to 35)
+    int splitFrameBytes;          // bytes of its first write (fewer than the frame's size)
     int path;                     // TksSimPath of the built-in motion
     double pathSpeed;             // TKSSIM_PATH_LINE: inches per second
     double positionNoise;         // standard deviation of the sensor's noise, inches; 0: none
     double orientationNoise;      // the same for the orientation, degrees; 0: none
     unsigned long noiseSeed;      // each stream's noise starts from this seed
+    int station2;                 // 1: the second sensor is connected; 0: it is not
+    int station2Motion;           // TksSimStation2Motion
+    float station2Pose[6];        // x y z (inches), azimuth elevation roll (degrees):
+                                  // its pose when still, its first pose when turning
+    float station2TurnCenter[3];  // a point of the vertical axis it turns about, inches
+    double station2TurnRate;      // degrees per second about that axis, counterclockwise
+                                  // seen from above
+    wchar_t station2MotionFile[MAX_PATH]; // its recorded poses (TKSSIM_STATION2_FILE)
+    int stylusRelativeTo;         // TksSimStylusFrame: the frame of the stylus's path
+                                  // (the tracker's while station 2 is not connected)
 };
 
 // One frame as the device wrote it, with the moment of the write.
 struct TksSimFrame {
-    unsigned char bytes[36];
+    unsigned char bytes[64];      // the frame's first `size` bytes; the rest 0
+    DWORD size;                   // 36 with station 1 only, 64 with station 2 too;
+                                  // a frame written short on purpose keeps its whole size
     LONGLONG writtenQpc;          // QueryPerformanceCounter at the write
 };
 
@@ -88,6 +115,19 @@ struct TksSimTrueFrame {
     DWORD sequence;
     float pos[3];
     float ori[3];
+};
+
+// Where both sensors really were for a frame, before the noise, in the
+// frame's units, with angles in the simulation's convention (README.md).
+struct TksSimTruePoses {
+    DWORD sequence;
+    float stylusPos[3];           // station 1 in the tracker's frame
+    float stylusOri[3];
+    int hasReference;             // 1: station 2 is connected; else the rest is 0
+    float referencePos[3];        // station 2 in the tracker's frame
+    float referenceOri[3];
+    float stylusInReferencePos[3];  // station 1 in station 2's frame: R2^T (p1 - p2)
+    float stylusInReferenceOri[3];  // angles of R2^T R1
 };
 
 struct TksSimStats {
@@ -138,6 +178,8 @@ TKSU_API BOOL TksSim_GetOutage(LONG index, TksSimOutage* outage);
 // The truth of a frame of the current or last stream by its sequence number,
 // for every frame produced, written or not; false for one not kept.
 TKSU_API BOOL TksSim_GetTrueFrame(DWORD sequence, TksSimTrueFrame* frame);
+// Both sensors' truth of a frame, kept as TksSim_GetTrueFrame's.
+TKSU_API BOOL TksSim_GetTruePoses(DWORD sequence, TksSimTruePoses* poses);
 // Header fields of a frame: sequence number from 1, and microseconds of the
 // performance counter at the write, modulo 2^32.
 TKSU_API DWORD TksSim_FrameSequence(const unsigned char frame[36]);

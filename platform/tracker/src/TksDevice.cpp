@@ -70,12 +70,41 @@ bool TksDevice::Admit(TksSimCall call, bool needsConnection)
     return true;
 }
 
+int TksDevice::FailAbsentStation(int station)
+{
+    return Fail(TKS_ERR_STATION_ABSENT, L"Station " + std::to_wstring(station) + L" is not connected");
+}
+
+// Station 2 is the one sensor that a scenario can leave unplugged; the
+// others answer as they always did.
 bool TksDevice::CheckStation(int station)
 {
-    if (station >= 1 && station <= TKSSIM_STATIONS)
-        return true;
-    Fail(TKS_ERR_BAD_ARGUMENT, L"Station out of range 1.." + std::to_wstring(TKSSIM_STATIONS));
-    return false;
+    if (station < 1 || station > TKSSIM_STATIONS) {
+        Fail(TKS_ERR_BAD_ARGUMENT, L"Station out of range 1.." + std::to_wstring(TKSSIM_STATIONS));
+        return false;
+    }
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    if (station == 2 && !s.station2) {
+        FailAbsentStation(station);
+        return false;
+    }
+    return true;
+}
+
+bool TksDevice::CheckStationMap(unsigned long map)
+{
+    if ((map & ~((1ul << TKSSIM_STATIONS) - 1)) != 0) {
+        Fail(TKS_ERR_BAD_ARGUMENT, L"Station map names a station the device does not have");
+        return false;
+    }
+    TksSimScenario s;
+    TksScenarioCurrent(&s);
+    if ((map & 2) != 0 && !s.station2) {
+        FailAbsentStation(2);
+        return false;
+    }
+    return true;
 }
 
 eQxCommType TksDevice::DiscoverCnx(int mode)
@@ -157,8 +186,8 @@ int TksDevice::SetSHemisphere(int station, const float vector[3])
 
 int TksDevice::SetStationMap(unsigned long map)
 {
-    if ((map & ~((1ul << TKSSIM_STATIONS) - 1)) != 0)
-        return Fail(TKS_ERR_BAD_ARGUMENT, L"Station map names a station the device does not have");
+    if (!CheckStationMap(map))
+        return 0;
     m_stationMap = map;
     return 1;
 }
@@ -207,6 +236,48 @@ int TksDevice::StartPipeExport(const wchar_t* pipeName)
     return 1;
 }
 
+// The stylus's path, station 2's motion when it is connected, and the
+// noise of both; false with the last result set.
+bool TksDevice::StartSensors(const TksSimScenario& s, TksSensorSource* sensors)
+{
+    TksMotionSource path;
+    if (s.motionFile[0] != L'\0') {
+        std::vector<TksSample> frames;
+        std::wstring error;
+        if (!TksReadMotionFile(s.motionFile, &frames, &error)) {
+            Fail(TKS_ERR_MOTION_FILE, L"Motion file: " + error);
+            return false;
+        }
+        path.UseRecording(frames);
+    } else if (s.path == TKSSIM_PATH_DEFAULT) {
+        path.UseDefaultPath(s.pathFrames, s.pressEvery, s.pressFrames);
+    } else {
+        const double speed = s.path == TKSSIM_PATH_LINE ? s.pathSpeed : 0.0;
+        path.UseLine(speed / s.framesPerSecond, s.pathFrames, s.pressEvery, s.pressFrames);
+    }
+    sensors->UsePath(path);
+    sensors->UseNoise(TksNoise(s.positionNoise, s.orientationNoise, s.noiseSeed));
+    if (!s.station2)
+        return true;
+
+    TksReferenceMotion reference;
+    if (s.station2Motion == TKSSIM_STATION2_FILE) {
+        std::vector<TksSample> poses;
+        std::wstring error;
+        if (!TksReadMotionFile(s.station2MotionFile, &poses, &error)) {
+            Fail(TKS_ERR_MOTION_FILE, L"Station 2 motion file: " + error);
+            return false;
+        }
+        reference.UseRecording(poses);
+    } else if (s.station2Motion == TKSSIM_STATION2_TURN) {
+        reference.UseTurn(s.station2Pose, s.station2TurnCenter, s.station2TurnRate / s.framesPerSecond);
+    } else {
+        reference.UseStill(s.station2Pose);
+    }
+    sensors->UseReference(reference, s.stylusRelativeTo == TKSSIM_STYLUS_IN_STATION2);
+    return true;
+}
+
 int TksDevice::StartContPno(HWND notify)
 {
     if (m_stream.IsRunning())
@@ -214,20 +285,14 @@ int TksDevice::StartContPno(HWND notify)
 
     TksSimScenario s;
     TksScenarioCurrent(&s);
-    TksMotionSource source;
-    if (s.motionFile[0] != L'\0') {
-        std::vector<TksSample> frames;
-        std::wstring error;
-        if (!TksReadMotionFile(s.motionFile, &frames, &error))
-            return Fail(TKS_ERR_MOTION_FILE, L"Motion file: " + error);
-        source.UseRecording(frames);
-    } else if (s.path == TKSSIM_PATH_DEFAULT) {
-        source.UseDefaultPath(s.pathFrames, s.pressEvery, s.pressFrames);
-    } else {
-        const double speed = s.path == TKSSIM_PATH_LINE ? s.pathSpeed : 0.0;
-        source.UseLine(speed / s.framesPerSecond, s.pathFrames, s.pressEvery, s.pressFrames);
-    }
-    source.UseNoise(TksNoise(s.positionNoise, s.orientationNoise, s.noiseSeed));
+    // The map was accepted with station 2 there; a scenario set since may
+    // have unplugged it.
+    const bool withReference = (m_stationMap & 2) != 0;
+    if (withReference && !s.station2)
+        return FailAbsentStation(2);
+    TksSensorSource source;
+    if (!StartSensors(s, &source))
+        return 0;
 
     if (!TksFrameLogRestart(s.frameLogCapacity) || !TksTruthLogRestart(s.frameLogCapacity))
         return Fail(TKS_ERR_STREAM, L"No memory for the frame log");
@@ -244,8 +309,8 @@ int TksDevice::StartContPno(HWND notify)
     faults.stallMs = s.stallMs;
     m_stream.SetFaults(faults);
     DWORD error = 0;
-    if (!m_stream.Start(m_pipe.IsOpen() ? &m_pipe : nullptr, source, s.framesPerSecond,
-                        &m_sequence, &m_metric, &m_loss, &error))
+    if (!m_stream.Start(m_pipe.IsOpen() ? &m_pipe : nullptr, source, withReference,
+                        s.framesPerSecond, &m_sequence, &m_metric, &m_loss, &error))
         return Fail(TKS_ERR_STREAM, L"Cannot start the device thread: error " + std::to_wstring(error));
     return 1;
 }

@@ -17,6 +17,7 @@ enum : unsigned long {
     TKS_ERR_PIPE = 0x20000004,
     TKS_ERR_STREAM = 0x20000005,
     TKS_ERR_MOTION_FILE = 0x20000006,
+    TKS_ERR_STATION_ABSENT = QX_ERR_STATION_NOT_CONNECTED,
 };
 
 class TksDevice {
@@ -53,6 +54,9 @@ private:
 
     int Fail(unsigned long code, const std::wstring& text);
     bool CheckStation(int station);
+    bool CheckStationMap(unsigned long map);
+    int FailAbsentStation(int station);
+    bool StartSensors(const TksSimScenario& s, TksSensorSource* source);
 
     bool m_bConnected;
     float m_hemisphere[TKSSIM_STATIONS][3];

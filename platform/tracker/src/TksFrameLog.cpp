@@ -28,13 +28,15 @@ bool TksFrameLogRestart(int capacity)
     return true;
 }
 
-bool TksFrameLogAppend(const unsigned char bytes[36], LONGLONG writtenQpc)
+bool TksFrameLogAppend(const unsigned char* bytes, DWORD size, LONGLONG writtenQpc)
 {
     TksLock lock(g_lock);
-    if (static_cast<size_t>(g_count) >= g_frames.size())
+    if (static_cast<size_t>(g_count) >= g_frames.size() || size > sizeof(TksSimFrame::bytes))
         return false;
     TksSimFrame& f = g_frames[static_cast<size_t>(g_count)];
-    memcpy(f.bytes, bytes, sizeof(f.bytes));
+    memset(f.bytes, 0, sizeof(f.bytes));
+    memcpy(f.bytes, bytes, size);
+    f.size = size;
     f.writtenQpc = writtenQpc;
     ++g_count;
     return true;

@@ -9,7 +9,7 @@
 bool TksFrameLogRestart(int capacity);
 // A frame goes in as its write starts, so that the log is never behind what
 // a reader has seen; a write that then fails takes its frame out again.
-bool TksFrameLogAppend(const unsigned char bytes[36], LONGLONG writtenQpc);
+bool TksFrameLogAppend(const unsigned char* bytes, DWORD size, LONGLONG writtenQpc);
 void TksFrameLogRemoveLast();
 BOOL TksFrameLogGet(LONG index, TksSimFrame* frame);
 LONG TksFrameLogCount();

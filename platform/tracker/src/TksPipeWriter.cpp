@@ -19,7 +19,8 @@ DWORD WINAPI FlushPipe(LPVOID pipe)
 }
 
 TksPipeWriter::TksPipeWriter()
-    : m_bListening(false), m_bConnected(false), m_bWritePending(false), m_pendingBytes(FrameBytes), m_bPendingLogged(false)
+    : m_bListening(false), m_bConnected(false), m_bWritePending(false),
+      m_pendingSize(0), m_pendingBytes(0), m_bPendingLogged(false)
 {
     memset(&m_connectOv, 0, sizeof(m_connectOv));
     memset(&m_writeOv, 0, sizeof(m_writeOv));
@@ -177,7 +178,7 @@ void TksPipeWriter::Poll()
 void TksPipeWriter::WriteDone(bool ok, DWORD bytes, LONG* droppedCounter)
 {
     m_bWritePending = false;
-    if (ok && bytes == FrameBytes) {
+    if (ok && bytes == m_pendingSize) {
         ::InterlockedIncrement(&TksStats().framesWritten);
         return;
     }
@@ -189,7 +190,7 @@ void TksPipeWriter::WriteDone(bool ok, DWORD bytes, LONG* droppedCounter)
         TksFrameLogRemoveLast();
 }
 
-TksPipeWriter::Outcome TksPipeWriter::Write(const unsigned char frame[FrameBytes], LONGLONG qpc,
+TksPipeWriter::Outcome TksPipeWriter::Write(const unsigned char* frame, DWORD size, LONGLONG qpc,
                                             DWORD bytes)
 {
     if (!m_pipe.IsValid() || !m_bConnected)
@@ -198,9 +199,10 @@ TksPipeWriter::Outcome TksPipeWriter::Write(const unsigned char frame[FrameBytes
         return Full;
 
     // The buffer and the OVERLAPPED stay ours until the write completes.
-    memcpy(m_pending, frame, FrameBytes);
-    m_pendingBytes = bytes < static_cast<DWORD>(FrameBytes) ? bytes : static_cast<DWORD>(FrameBytes);
-    m_bPendingLogged = TksFrameLogAppend(m_pending, qpc);
+    memcpy(m_pending, frame, size);
+    m_pendingSize = size;
+    m_pendingBytes = bytes < size ? bytes : size;
+    m_bPendingLogged = TksFrameLogAppend(m_pending, size, qpc);
     memset(&m_writeOv, 0, sizeof(m_writeOv));
     m_writeOv.hEvent = m_writeEvent.Get();
     ::ResetEvent(m_writeEvent.Get());
@@ -248,17 +250,17 @@ bool TksPipeWriter::WriteWhole(const unsigned char* bytes, DWORD count)
     return ::GetOverlappedResult(m_pipe.Get(), &m_writeOv, &written, TRUE) && written == count;
 }
 
-TksPipeWriter::Outcome TksPipeWriter::WriteSplit(const unsigned char frame[FrameBytes], LONGLONG qpc,
+TksPipeWriter::Outcome TksPipeWriter::WriteSplit(const unsigned char* frame, DWORD size, LONGLONG qpc,
                                                  DWORD firstBytes)
 {
     if (!m_pipe.IsValid() || !m_bConnected)
         return NoReader;
     if (!WaitForWrite(1000))
         return Full;
-    memcpy(m_pending, frame, FrameBytes);
-    const bool logged = TksFrameLogAppend(m_pending, qpc);
+    memcpy(m_pending, frame, size);
+    const bool logged = TksFrameLogAppend(m_pending, size, qpc);
     if (WriteWhole(m_pending, firstBytes) &&
-        WriteWhole(m_pending + firstBytes, FrameBytes - firstBytes)) {
+        WriteWhole(m_pending + firstBytes, size - firstBytes)) {
         ::InterlockedIncrement(&TksStats().framesWritten);
         return Sent;
     }

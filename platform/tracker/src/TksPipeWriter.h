@@ -9,7 +9,7 @@
 
 class TksPipeWriter {
 public:
-    enum { FrameBytes = 36 };
+    enum { MaxFrameBytes = 64 };
     enum Outcome { Sent, NoReader, Full };
 
     TksPipeWriter();
@@ -22,12 +22,13 @@ public:
 
     // Takes note of a reader that arrived and of a write that completed.
     void Poll();
-    // One frame as one write; Sent means the write is done or in flight.
-    // bytes below FrameBytes writes a torn frame on purpose (fault injection).
-    Outcome Write(const unsigned char frame[FrameBytes], LONGLONG qpc, DWORD bytes = FrameBytes);
+    // One frame of size bytes (up to MaxFrameBytes) as one write; Sent means
+    // the write is done or in flight. bytes below size writes a torn frame on
+    // purpose (fault injection).
+    Outcome Write(const unsigned char* frame, DWORD size, LONGLONG qpc, DWORD bytes);
     // One frame as two writes, the second once the first is in the pipe
-    // (fault injection: a frame that arrives in parts).
-    Outcome WriteSplit(const unsigned char frame[FrameBytes], LONGLONG qpc, DWORD firstBytes);
+    // (fault injection: a frame that arrives in parts); firstBytes below size.
+    Outcome WriteSplit(const unsigned char* frame, DWORD size, LONGLONG qpc, DWORD firstBytes);
     // Waits until the write in flight, if any, has completed; false when it
     // is still in flight after timeoutMs.
     bool WaitForWrite(DWORD timeoutMs);
@@ -62,7 +63,8 @@ private:
     bool m_bListening;
     bool m_bConnected;
     bool m_bWritePending;
-    unsigned char m_pending[FrameBytes];
-    DWORD m_pendingBytes;
+    unsigned char m_pending[MaxFrameBytes];
+    DWORD m_pendingSize;       // the whole frame's
+    DWORD m_pendingBytes;      // what its write carries
     bool m_bPendingLogged;
 };

@@ -1,4 +1,5 @@
 #include <errno.h>
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -93,15 +94,17 @@ bool ParseDouble(const std::string& v, double lo, double hi, double* out)
     return true;
 }
 
-bool ParseVector(const std::string& v, float out[3])
+// Exactly N numbers.
+template <size_t N>
+bool ParseVector(const std::string& v, float (&out)[N])
 {
     const char* p = v.c_str();
-    float f[3];
-    for (int i = 0; i < 3; ++i) {
+    float f[N];
+    for (size_t i = 0; i < N; ++i) {
         char* end = nullptr;
         errno = 0;
         double d = strtod(p, &end);
-        if (end == p || errno != 0)
+        if (end == p || errno != 0 || !isfinite(d))
             return false;
         f[i] = static_cast<float>(d);
         p = end;
@@ -128,6 +131,8 @@ bool ParseName(const std::string& v, const char* const (&names)[N], int* out)
 }
 
 const char* const g_pathNames[TKSSIM_PATH_COUNT] = { "default", "still", "line" };
+const char* const g_station2MotionNames[TKSSIM_STATION2_COUNT] = { "still", "turn", "file" };
+const char* const g_stylusFrameNames[TKSSIM_STYLUS_FRAME_COUNT] = { "tracker", "station2" };
 
 bool IsAbsolute(const std::wstring& p)
 {
@@ -149,6 +154,9 @@ std::wstring BesideFile(const wchar_t* scenarioPath, const std::wstring& name)
 
 enum ApplyResult { Applied, UnknownKey, BadValue };
 
+// A frame with stations 1 and 2: the header and two stations' items.
+const int kMaxFrameBytes = 64;
+
 // The scenario's whole-number keys, each with the values it accepts.
 struct IntKey {
     const char* key;
@@ -167,7 +175,7 @@ const IntKey kIntKeys[] = {
     {"pressEvery", &TksSimScenario::pressEvery, 0, 0x7FFFFFFF},
     {"pressFrames", &TksSimScenario::pressFrames, 0, 0x7FFFFFFF},
     {"shortFrame", &TksSimScenario::shortFrame, 0, 0x7FFFFFFF},
-    {"shortFrameBytes", &TksSimScenario::shortFrameBytes, 1, 35},
+    {"shortFrameBytes", &TksSimScenario::shortFrameBytes, 1, kMaxFrameBytes - 1},
     {"failCallUse", &TksSimScenario::failCallUse, 0, 0x7FFFFFFF},
     {"slowCallMs", &TksSimScenario::slowCallMs, 0, 600000},
     {"loseDeviceAfterFrames", &TksSimScenario::loseDeviceAfterFrames, 0, 0x7FFFFFFF},
@@ -176,8 +184,9 @@ const IntKey kIntKeys[] = {
     {"stallAfterFrames", &TksSimScenario::stallAfterFrames, 0, 0x7FFFFFFF},
     {"stallMs", &TksSimScenario::stallMs, 0, 600000},
     {"splitFrame", &TksSimScenario::splitFrame, 0, 0x7FFFFFFF},
-    {"splitFrameBytes", &TksSimScenario::splitFrameBytes, 1, 35},
+    {"splitFrameBytes", &TksSimScenario::splitFrameBytes, 1, kMaxFrameBytes - 1},
     {"frameLogCapacity", &TksSimScenario::frameLogCapacity, 0, 1 << 24},
+    {"station2", &TksSimScenario::station2, 0, 1},
 };
 
 // The scenario's decimal keys, each with the values it accepts.
@@ -193,6 +202,7 @@ const DoubleKey kDoubleKeys[] = {
     {"pathSpeed", &TksSimScenario::pathSpeed, 0.0, 1000.0},
     {"positionNoise", &TksSimScenario::positionNoise, 0.0, 10.0},
     {"orientationNoise", &TksSimScenario::orientationNoise, 0.0, 180.0},
+    {"station2TurnRate", &TksSimScenario::station2TurnRate, -36000.0, 36000.0},
 };
 
 // A text key: it must fit its field with the terminator.
@@ -240,6 +250,17 @@ ApplyResult Apply(const wchar_t* path, const std::string& key, const std::string
         return ParseName(value, g_callNames, &s->slowCall) ? Applied : BadValue;
     if (key == "path")
         return ParseName(value, g_pathNames, &s->path) ? Applied : BadValue;
+    if (key == "station2Motion")
+        return ParseName(value, g_station2MotionNames, &s->station2Motion) ? Applied : BadValue;
+    if (key == "station2Pose")
+        return ParseVector(value, s->station2Pose) ? Applied : BadValue;
+    if (key == "station2TurnCenter")
+        return ParseVector(value, s->station2TurnCenter) ? Applied : BadValue;
+    if (key == "station2MotionFile")
+        return CopyText(value.empty() ? std::wstring() : BesideFile(path, TksWide(value)),
+                        s->station2MotionFile);
+    if (key == "stylusRelativeTo")
+        return ParseName(value, g_stylusFrameNames, &s->stylusRelativeTo) ? Applied : BadValue;
     if (key == "noiseSeed")
         return ParseUnsigned(value, 0, 0xFFFFFFFFul, &s->noiseSeed) ? Applied : BadValue;
     return UnknownKey;
@@ -304,6 +325,10 @@ void TksScenarioDefaults(TksSimScenario* s)
     s->positionNoise = 0.0;
     s->orientationNoise = 0.0;
     s->noiseSeed = 1;
+    s->station2 = 0;
+    s->station2Motion = TKSSIM_STATION2_STILL;
+    s->station2TurnRate = 30.0;
+    s->stylusRelativeTo = TKSSIM_STYLUS_IN_TRACKER;
 }
 
 void TksScenarioCurrent(TksSimScenario* scenario)
@@ -321,6 +346,7 @@ void TksScenarioReplace(const TksSimScenario& scenario)
     g_scenario.failText[sizeof(g_scenario.failText) / sizeof(wchar_t) - 1] = L'\0';
     g_scenario.motionFile[MAX_PATH - 1] = L'\0';
     g_scenario.exportPipeName[sizeof(g_scenario.exportPipeName) / sizeof(wchar_t) - 1] = L'\0';
+    g_scenario.station2MotionFile[MAX_PATH - 1] = L'\0';
     g_ready = true;
     g_discoveries = 0;
     memset(g_uses, 0, sizeof(g_uses));

@@ -96,7 +96,20 @@ BOOL TksSim_GetOutage(LONG index, TksSimOutage* outage)
 
 BOOL TksSim_GetTrueFrame(DWORD sequence, TksSimTrueFrame* frame)
 {
-    return TksTruthLogGet(sequence, frame);
+    TksSimTruePoses poses;
+    if (frame == nullptr || !TksTruthLogGet(sequence, &poses))
+        return FALSE;
+    frame->sequence = poses.sequence;
+    for (int i = 0; i < 3; ++i) {
+        frame->pos[i] = poses.stylusPos[i];
+        frame->ori[i] = poses.stylusOri[i];
+    }
+    return TRUE;
+}
+
+BOOL TksSim_GetTruePoses(DWORD sequence, TksSimTruePoses* poses)
+{
+    return TksTruthLogGet(sequence, poses);
 }
 
 DWORD TksSim_FrameSequence(const unsigned char frame[36])

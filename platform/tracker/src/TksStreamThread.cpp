@@ -30,6 +30,43 @@ void PutFloat(unsigned char* p, float f)
     memcpy(&v, &f, sizeof(v));
     PutU32(p, v);
 }
+
+// After the header (sequence, timestamp) each station writes its position,
+// button word and orientation, station 1 first.
+const DWORD kHeaderBytes = 8;
+
+DWORD PutStation(unsigned char* p, const TksSample& s, float scale)
+{
+    PutFloat(p + 0, s.pos[0] * scale);
+    PutFloat(p + 4, s.pos[1] * scale);
+    PutFloat(p + 8, s.pos[2] * scale);
+    PutU32(p + 12, static_cast<DWORD>(s.sty));
+    PutFloat(p + 16, s.ori[0]);
+    PutFloat(p + 20, s.ori[1]);
+    PutFloat(p + 24, s.ori[2]);
+    return 28;
+}
+
+void CopyPose(const TksSample& s, float scale, float pos[3], float ori[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        pos[i] = s.pos[i] * scale;
+        ori[i] = s.ori[i];
+    }
+}
+
+TksSimTruePoses TruePoses(DWORD sequence, const TksSensorFrame& truth, float scale)
+{
+    TksSimTruePoses t = {};
+    t.sequence = sequence;
+    CopyPose(truth.stylus, scale, t.stylusPos, t.stylusOri);
+    if (!truth.hasReference)
+        return t;
+    t.hasReference = 1;
+    CopyPose(truth.reference, scale, t.referencePos, t.referenceOri);
+    CopyPose(truth.stylusInReference, scale, t.stylusInReferencePos, t.stylusInReferenceOri);
+    return t;
+}
 }
 
 TksStreamThread::TksStreamThread()
@@ -42,13 +79,14 @@ TksStreamThread::~TksStreamThread()
     Stop();
 }
 
-bool TksStreamThread::Start(TksPipeWriter* writer, TksMotionSource& source, double framesPerSecond,
-                            DWORD* sequence, volatile LONG* metric, TksLoss* loss,
-                            DWORD* error)
+bool TksStreamThread::Start(TksPipeWriter* writer, const TksSensorSource& source,
+                            bool withReference, double framesPerSecond, DWORD* sequence,
+                            volatile LONG* metric, TksLoss* loss, DWORD* error)
 {
     Stop();
     m_pWriter = writer;
     m_source = source;
+    m_bWithReference = withReference;
     m_dPeriod = static_cast<double>(TksQpcFrequency()) / framesPerSecond;
     m_pSequence = sequence;
     m_pMetric = metric;
@@ -165,12 +203,12 @@ void TksStreamThread::Run()
         }
         due += m_dPeriod;
 
-        TksSample sample, truth;
-        if (!m_source.Next(&sample, &truth)) {
+        TksSensorFrame read, truth;
+        if (!m_source.Next(&read, &truth)) {
             Idle();
             break;
         }
-        Emit(sample, truth, owed);
+        Emit(read, truth, owed);
         ++emitted;
         if (emitted == m_faults.loseAfterFrames) {
             LoseDevice();
@@ -213,26 +251,17 @@ void TksStreamThread::LoseDevice()
     ::InterlockedExchange(&TksStats().lostInStream, 1);
 }
 
-void TksStreamThread::Emit(const TksSample& sample, const TksSample& truth, bool owed)
+void TksStreamThread::Emit(const TksSensorFrame& read, const TksSensorFrame& truth, bool owed)
 {
     const float scale = ::InterlockedCompareExchange(m_pMetric, 0, 0) != 0 ? 2.54f : 1.0f;
-    unsigned char frame[TksPipeWriter::FrameBytes];
+    unsigned char frame[TksPipeWriter::MaxFrameBytes];
     const DWORD sequence = ++*m_pSequence;
-    TksSimTrueFrame real;
-    real.sequence = sequence;
-    for (int i = 0; i < 3; ++i) {
-        real.pos[i] = truth.pos[i] * scale;
-        real.ori[i] = truth.ori[i];
-    }
-    TksTruthLogAppend(real);
+    TksTruthLogAppend(TruePoses(sequence, truth, scale));
     PutU32(frame + 0, sequence);
-    PutFloat(frame + 8, sample.pos[0] * scale);
-    PutFloat(frame + 12, sample.pos[1] * scale);
-    PutFloat(frame + 16, sample.pos[2] * scale);
-    PutU32(frame + 20, static_cast<DWORD>(sample.sty));
-    PutFloat(frame + 24, sample.ori[0]);
-    PutFloat(frame + 28, sample.ori[1]);
-    PutFloat(frame + 32, sample.ori[2]);
+    DWORD size = kHeaderBytes;
+    size += PutStation(frame + size, read.stylus, scale);
+    if (m_bWithReference)
+        size += PutStation(frame + size, read.reference, scale);
     ::InterlockedIncrement(&TksStats().framesGenerated);
 
     const LONGLONG qpc = TksQpcNow();
@@ -241,15 +270,15 @@ void TksStreamThread::Emit(const TksSample& sample, const TksSample& truth, bool
         ::InterlockedIncrement(&TksStats().framesDroppedNoReader);
         return;
     }
-    const DWORD bytes = sequence == m_faults.shortFrame
-                            ? m_faults.shortFrameBytes
-                            : static_cast<DWORD>(TksPipeWriter::FrameBytes);
     if (owed)
         m_pWriter->WaitForWrite(1000);
+    // A torn or split frame's bytes count within the frame at hand: a
+    // count that does not fall short of it writes the frame whole.
+    const DWORD bytes = sequence == m_faults.shortFrame ? m_faults.shortFrameBytes : size;
+    const bool split = sequence == m_faults.splitFrame && m_faults.splitFrameBytes < size;
     const TksPipeWriter::Outcome outcome =
-        sequence == m_faults.splitFrame
-            ? m_pWriter->WriteSplit(frame, qpc, m_faults.splitFrameBytes)
-            : m_pWriter->Write(frame, qpc, bytes);
+        split ? m_pWriter->WriteSplit(frame, size, qpc, m_faults.splitFrameBytes)
+              : m_pWriter->Write(frame, size, qpc, bytes);
     switch (outcome) {
     case TksPipeWriter::Sent:
         break;

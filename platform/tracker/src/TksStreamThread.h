@@ -1,9 +1,9 @@
 // The device thread: paces frames at the scenario's rate, builds each frame
-// from the motion source and hands it to the pipe writer.
+// from the sensors' source and hands it to the pipe writer.
 #pragma once
 
 #include "TksHandle.h"
-#include "TksMotionSource.h"
+#include "TksSensorSource.h"
 
 class TksPipeWriter;
 
@@ -34,10 +34,12 @@ public:
     void SetFaults(const Faults& faults) { m_faults = faults; }
 
     // writer may be closed: frames then count as dropped for want of a
-    // reader. sequence, metric and loss live in the device and outlast
-    // streams; loss receives the loss when the device goes.
-    bool Start(TksPipeWriter* writer, TksMotionSource& source, double framesPerSecond,
-               DWORD* sequence, volatile LONG* metric, TksLoss* loss, DWORD* error);
+    // reader. withReference: each frame carries station 2 after station 1.
+    // sequence, metric and loss live in the device and outlast streams; loss
+    // receives the loss when the device goes.
+    bool Start(TksPipeWriter* writer, const TksSensorSource& source, bool withReference,
+               double framesPerSecond, DWORD* sequence, volatile LONG* metric, TksLoss* loss,
+               DWORD* error);
     // Returns once the thread has cancelled its pipe I/O and left this
     // object for good. It does not wait for the thread's exit as such: that
     // needs the loader lock, which a caller in DllMain holds.
@@ -50,7 +52,7 @@ private:
 
     static DWORD WINAPI ThreadProc(void* param);
     void Run();
-    void Emit(const TksSample& sample, const TksSample& truth, bool owed);
+    void Emit(const TksSensorFrame& read, const TksSensorFrame& truth, bool owed);
     void LoseDevice();
     bool WaitUntil(LONGLONG due);
     void Idle();
@@ -60,7 +62,8 @@ private:
     TksHandle m_done;
     HMODULE m_module;   // a reference that the thread holds until it exits
     TksPipeWriter* m_pWriter;
-    TksMotionSource m_source;
+    TksSensorSource m_source;
+    bool m_bWithReference = false;
     double m_dPeriod;   // counter ticks per frame
     DWORD* m_pSequence;
     volatile LONG* m_pMetric;

@@ -6,7 +6,7 @@
 
 namespace {
 TksCriticalSection g_lock;
-std::vector<TksSimTrueFrame> g_frames;
+std::vector<TksSimTruePoses> g_frames;
 size_t g_count = 0;
 }
 
@@ -17,31 +17,31 @@ bool TksTruthLogRestart(int capacity)
     if (capacity < 0)
         capacity = 0;
     try {
-        std::vector<TksSimTrueFrame> frames(static_cast<size_t>(capacity));
+        std::vector<TksSimTruePoses> frames(static_cast<size_t>(capacity));
         g_frames.swap(frames);
     } catch (const std::bad_alloc&) {
-        std::vector<TksSimTrueFrame>().swap(g_frames);
+        std::vector<TksSimTruePoses>().swap(g_frames);
         return false;
     }
     return true;
 }
 
-void TksTruthLogAppend(const TksSimTrueFrame& frame)
+void TksTruthLogAppend(const TksSimTruePoses& poses)
 {
     TksLock lock(g_lock);
     if (g_count < g_frames.size())
-        g_frames[g_count++] = frame;
+        g_frames[g_count++] = poses;
 }
 
-BOOL TksTruthLogGet(DWORD sequence, TksSimTrueFrame* frame)
+BOOL TksTruthLogGet(DWORD sequence, TksSimTruePoses* poses)
 {
     TksLock lock(g_lock);
-    if (frame == nullptr || g_count == 0)
+    if (poses == nullptr || g_count == 0)
         return FALSE;
     // Sequence numbers run on across streams: the log's first decides.
     const DWORD index = sequence - g_frames[0].sequence;
     if (index >= g_count || g_frames[index].sequence != sequence)
         return FALSE;
-    *frame = g_frames[index];
+    *poses = g_frames[index];
     return TRUE;
 }

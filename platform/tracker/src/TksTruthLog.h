@@ -1,4 +1,4 @@
-// Process-wide record of where the stylus really was for each frame the
+// Process-wide record of where the sensors really were for each frame the
 // device produced, so that a test or a measurement can compare what a reader
 // received with the truth behind the sensor's noise.
 #pragma once
@@ -9,5 +9,5 @@
 // device thread never allocates.
 bool TksTruthLogRestart(int capacity);
 // Frames go in in the order produced, with consecutive sequence numbers.
-void TksTruthLogAppend(const TksSimTrueFrame& frame);
-BOOL TksTruthLogGet(DWORD sequence, TksSimTrueFrame* frame);
+void TksTruthLogAppend(const TksSimTruePoses& poses);
+BOOL TksTruthLogGet(DWORD sequence, TksSimTruePoses* poses);

@@ -5,11 +5,13 @@ namespace {
 
 class HemisphereTest : public SimTest {
 protected:
-    // Each station starts on its own vector, so that a mix-up shows.
+    // Each station starts on its own vector, so that a mix-up shows; the
+    // sensor of station 2 is plugged in.
     void SetUp() override
     {
         SimTest::SetUp();
         TksSimScenario s = Defaults();
+        s.station2 = 1;
         for (int i = 0; i < TKSSIM_STATIONS; ++i) {
             s.hemisphere[i][0] = static_cast<float>(i + 1);
             s.hemisphere[i][1] = 0.5f;

@@ -42,7 +42,14 @@ TEST_F(ScenarioFileTest, ReadsEveryKeyOverTheDefaults)
                   "pathSpeed = 40\n"
                   "positionNoise = 0.01\n"
                   "orientationNoise = 0.1\n"
-                  "noiseSeed = 0xFFFFFFFF\n");
+                  "noiseSeed = 0xFFFFFFFF\n"
+                  "station2 = 1\n"
+                  "station2Motion = Turn\n"
+                  "station2Pose = 1 -2 3.5 170 -45 -90\n"
+                  "station2TurnCenter = 0.5 0 -1\n"
+                  "station2TurnRate = -12.5\n"
+                  "station2MotionFile = part.txt\n"
+                  "stylusRelativeTo = station2\n");
     TksSimScenario s;
     wchar_t error[512] = L"unchanged";
     ASSERT_TRUE(TksSim_LoadScenarioFile(file.Path().c_str(), &s, error, 512)) << Narrow(error);
@@ -84,6 +91,14 @@ TEST_F(ScenarioFileTest, ReadsEveryKeyOverTheDefaults)
     EXPECT_EQ(0.01, s.positionNoise);
     EXPECT_EQ(0.1, s.orientationNoise);
     EXPECT_EQ(0xFFFFFFFFul, s.noiseSeed);
+    EXPECT_EQ(1, s.station2);
+    EXPECT_EQ(TKSSIM_STATION2_TURN, s.station2Motion);
+    const float pose[6] = {1, -2, 3.5f, 170, -45, -90}, center[3] = {0.5f, 0, -1};
+    EXPECT_EQ(0, memcmp(pose, s.station2Pose, sizeof(pose)));
+    EXPECT_EQ(0, memcmp(center, s.station2TurnCenter, sizeof(center)));
+    EXPECT_EQ(-12.5, s.station2TurnRate);
+    EXPECT_EQ(dir + L"part.txt", std::wstring(s.station2MotionFile));
+    EXPECT_EQ(TKSSIM_STYLUS_IN_STATION2, s.stylusRelativeTo);
 }
 
 TEST_F(ScenarioFileTest, EmptyFileGivesTheDefaults)
@@ -115,7 +130,17 @@ TEST_F(ScenarioFileTest, BadInputNamesFileLineAndKey)
         { "pipeBufferBytes = 12\n", L"line 1", L"pipeBufferBytes" },
         { "failCode = 0x1FFFFFFFF\n", L"line 1", L"failCode" },
         { "commType 1\n", L"line 1", L"key = value" },
-        { "splitFrameBytes = 36\n", L"line 1", L"splitFrameBytes" },
+        { "splitFrameBytes = 64\n", L"line 1", L"splitFrameBytes" },
+        { "shortFrameBytes = 0\n", L"line 1", L"shortFrameBytes" },
+        { "station2 = 2\n", L"line 1", L"station2" },
+        { "station2 = 1\nstation2Motion = wobble\n", L"line 2", L"station2Motion" },
+        { "station2Pose = 1 2 3 0 0\n", L"line 1", L"station2Pose" },
+        { "station2Pose = 1 2 3 0 0 0 0\n", L"line 1", L"station2Pose" },
+        { "station2Pose = 1 2 3 0 nan 0\n", L"line 1", L"station2Pose" },
+        { "station2TurnCenter = 1 2\n", L"line 1", L"station2TurnCenter" },
+        { "station2TurnRate = fast\n", L"line 1", L"station2TurnRate" },
+        { "station2TurnRate = 1e6\n", L"line 1", L"station2TurnRate" },
+        { "stylusRelativeTo = station3\n", L"line 1", L"stylusRelativeTo" },
         { "exportPipeName = //./pipe/a-name-longer-than-the-sixty-three-characters-it-may-have\n",
           L"line 1", L"exportPipeName" },
         { "path = circle\n", L"line 1", L"path" },

@@ -6,14 +6,15 @@
 
 const wchar_t kPipeName[] = L"//./pipe/TKSPnOPipe";
 
-Frame DecodeFrame(const unsigned char bytes[36])
+Frame DecodeFrame(const unsigned char* bytes, int station)
 {
     Frame f;
     memcpy(&f.sequence, bytes + 0, 4);
     memcpy(&f.timestampUs, bytes + 4, 4);
-    memcpy(f.pos, bytes + 8, 12);
-    memcpy(&f.sty, bytes + 20, 4);
-    memcpy(f.ori, bytes + 24, 12);
+    const unsigned char* items = bytes + 8 + 28 * (station - 1);
+    memcpy(f.pos, items, 12);
+    memcpy(&f.sty, items + 12, 4);
+    memcpy(f.ori, items + 16, 12);
     return f;
 }
 
@@ -113,7 +114,7 @@ void PipeClient::Close()
     m_pipe.Close();
 }
 
-bool PipeClient::Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got)
+bool PipeClient::Read(unsigned char* bytes, DWORD timeoutMs, DWORD* got, DWORD size)
 {
     DWORD count = 0;
     if (got != nullptr)
@@ -121,7 +122,7 @@ bool PipeClient::Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got)
     OVERLAPPED ov = {};
     ov.hEvent = m_event.Get();
     ResetEvent(m_event.Get());
-    if (!ReadFile(m_pipe.Get(), bytes, 36, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
+    if (!ReadFile(m_pipe.Get(), bytes, size, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
         return false;
     if (WaitForSingleObject(m_event.Get(), timeoutMs) != WAIT_OBJECT_0)
         CancelIo(m_pipe.Get());
@@ -129,7 +130,7 @@ bool PipeClient::Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got)
     const BOOL ok = GetOverlappedResult(m_pipe.Get(), &ov, &count, TRUE);
     if (got != nullptr)
         *got = count;
-    return ok && count == 36;
+    return ok && count == size;
 }
 
 TempFile::TempFile(const char* text)

@@ -24,7 +24,8 @@ struct Frame {
     int sty;
     float ori[3];
 };
-Frame DecodeFrame(const unsigned char bytes[36]);
+// The header and one station's items; station 2's follow station 1's.
+Frame DecodeFrame(const unsigned char* bytes, int station = 1);
 // The built-in path as the library writes it to a frame file.
 std::vector<Frame> DefaultPath(int frames);
 
@@ -35,8 +36,8 @@ public:
     bool Open();
     void Close();
     bool IsOpen() const { return m_pipe.IsValid(); }
-    // One read of 36 bytes; false on time-out or failure. *got gets the count.
-    bool Read(unsigned char bytes[36], DWORD timeoutMs, DWORD* got = nullptr);
+    // One read of size bytes; false on time-out or failure. *got gets the count.
+    bool Read(unsigned char* bytes, DWORD timeoutMs, DWORD* got = nullptr, DWORD size = 36);
 
 private:
     CKernelHandle m_pipe;
