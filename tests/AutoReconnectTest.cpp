@@ -122,6 +122,35 @@ TEST_F(AutoReconnect, OffChangesNothing)
         << "the profile gains no entry";
 }
 
+// With the reference sensor chosen and no station 2, the load says so in a
+// message box; the stream that comes back by itself only traces it, and
+// runs with station 1 alone as before the loss.
+TEST_F(AutoReconnect, AMissingReferenceIsTracedNotShownOnTheWayBack)
+{
+    Scenario().deviceLosses = 1;
+    Scenario().station2 = 0;
+    ApplyScenario();
+    const char notFound[] = "Reference sensor on station 2 not found (";
+    RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
+    CRhinoRegistryProfile profile(m_profileRoot, kPlugInKey);
+    profile.SaveProfileDouble(kSection, L"AutoReconnect", 1.0);
+    profile.SaveProfileDouble(kSection, L"ReferenceSensor", 1.0);
+    Host().Dialogs().Queue(CDialogAnswer().Click(IDOK));
+    ASSERT_TRUE(Load()) << std::string(m_loadError.begin(), m_loadError.end());
+    Host().SetDigitizerEnabled(true);
+    ASSERT_EQ(Host().Dialogs().Dialogs().size(), 1u);
+    EXPECT_TRUE(Host().Dialogs().Dialogs()[0].messageBox);
+    EXPECT_EQ(CountStartingWith(notFound), 1);
+
+    Host().Dialogs().Clear();
+    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kBackPrefix) >= 1; }, 15000));
+    ASSERT_TRUE(RaysFlowAgain(5000));
+    EXPECT_EQ(CountStartingWith(notFound), 2);
+    EXPECT_TRUE(Host().Dialogs().Dialogs().empty()) << "no message box on the way back";
+    EXPECT_EQ(ProbeState().frameSize, 36);
+    EXPECT_EQ(ProbeState().referenceSensor, 1) << "still chosen: the next start looks again";
+}
+
 // Lost for good: one quiet attempt every 2 s, then an unload that leaves no
 // reader, timer, window or library behind.
 TEST_F(AutoReconnect, LostForGoodThenUnloadIsClean)

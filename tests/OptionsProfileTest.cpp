@@ -149,6 +149,9 @@ TEST_F(OptionsProfile, OnlyAStoredLevelIsAChoiceAndOnlyAChoiceIsSaved)
         {"reference off", kReferenceSensor, reference, referenceChosen, true, StoredDouble(0), 0, true},
         {"reference on", kReferenceSensor, reference, referenceChosen, true, StoredDouble(1), 1, true},
     };
+    // A reference sensor is there to be found, so a load with the option on
+    // shows no message.
+    Scenario().station2 = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const wchar_t* const entryName = c.entry;
