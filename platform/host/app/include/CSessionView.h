@@ -41,6 +41,10 @@ public:
     // The plug-in's stylus smoothing level by name; empty: not shown.
     void SetSmoothing(const std::wstring& level) { m_smoothing = level; }
     const std::wstring& Smoothing() const { return m_smoothing; }
+    // The sensor that points are given relative to ("station 2"), or
+    // "none"; empty: not shown.
+    void SetReference(const std::wstring& reference) { m_reference = reference; }
+    const std::wstring& Reference() const { return m_reference; }
 
     CViewProjection Projection(const RECT& area) const { return CViewProjection(area, m_box); }
     void Draw(HDC dc, const RECT& area) const;
@@ -62,4 +66,5 @@ private:
     bool m_hasStylus = false;
     CBoundingBox m_box;
     std::wstring m_smoothing;
+    std::wstring m_reference;
 };

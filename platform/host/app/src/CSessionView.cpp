@@ -240,6 +240,8 @@ void CSessionView::DrawFigures(HDC dc, const CViewProjection& projection) const
     }
     if (!m_smoothing.empty())
         row(L"Smoothing", m_smoothing.c_str());
+    if (!m_reference.empty())
+        row(L"Reference", m_reference.c_str());
     row(L"Points picked", std::to_wstring(m_picked.size()).c_str());
     if (!m_picked.empty()) {
         row(L"Last point", Coordinates(m_picked.back(), L" in").c_str());
