@@ -199,6 +199,10 @@ TEST(StreamAccounting, ByNumberSmoothedRaysShowTheLossesOfExactOnes)
         {"a gap inside an interval switched off", {0, 1, 3}, {{0, 104 * ms, true}}, 1, 4, 1, 3, 0},
         {"a gap in the first of two intervals", {0, 2, 6, 7, 8, 9},
          {{0, 103 * ms, true}, {106 * ms, open, false}}, 1, 7, 1, 10, 4},
+        {"a frame on its way at the switch-on", {4, 5, 6, 7, 8, 9}, {{104 * ms + ms / 5, open, false}}, 0,
+         5, 0, 10, 6},
+        {"a frame on its way at the second switch-on", {0, 1, 5, 6, 7, 8, 9},
+         {{0, 102 * ms, true}, {105 * ms + ms / 5, open, false}}, 0, 6, 0, 10, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +312,27 @@ TEST(StreamAccounting, ByNumberARayThatIsNoFrameHidesALoss)
     EXPECT_EQ(byNumber.strayRays, 0);
     EXPECT_EQ(byNumber.raysBeforeLog, 1);
     EXPECT_EQ(byNumber.delivered, 3);
+}
+
+// Counted by number, a frame on its way at the switch-on and a frame lost
+// later make up for each other; paired in order, the rays would then come
+// before their frames were written, so the interval is not paired at all.
+TEST(StreamAccounting, ByNumberNoRayIsPairedWithAFrameWrittenAfterIt)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    const LONGLONG ms = f.QuadPart / 1000;
+    std::vector<CStreamFrame> frames;
+    for (int n = 0; n < 10; ++n)
+        frames.push_back(Frame(n, (100 + n) * ms));
+    std::vector<CHostRay> rays;
+    for (int n : {4, 5, 6, 8, 9})
+        rays.push_back(SmoothedRayOf(frames[static_cast<size_t>(n)], (100 + n) * ms + ms / 2));
+    const CStreamReport report =
+        AccountStreamByNumber(frames, rays, {{104 * ms + ms / 5, LLONG_MAX, false}});
+    EXPECT_EQ(report.lost, 0) << "the numbers agree";
+    EXPECT_EQ(report.intervalsUnpaired, 1);
+    EXPECT_TRUE(report.latencyUs.empty());
 }
 
 TEST(StreamAccounting, PercentilesOfTheLatency)

@@ -38,7 +38,7 @@ struct CStreamReport {
     // rays and frames agree in number are paired ray for frame.
     bool byNumber = false;
     long intervals = 0;           // enabled intervals looked at
-    long intervalsUnpaired = 0;   // of them, those whose numbers differ: no latency
+    long intervalsUnpaired = 0;   // of them, those not paired ray for frame: no latency
 
     // p in [0, 100]; 0 when there is nothing to measure.
     double LatencyPercentileUs(double p) const;
@@ -61,10 +61,13 @@ CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
 // For smoothed rays, which are no longer their frames bit for bit: per
 // enabled interval, the frames written while it lasted against the rays that
 // arrived from its start until the next one began. A frame written after the
-// last ray of an interval that the host switched off is excused, as above.
-// Where the numbers agree, the k-th ray is the k-th frame's, which gives
-// its latency and the frames read; where they differ, the interval is only
-// counted. A loss shows only in the counts, so a ray that is no frame
+// last ray of an interval that the host switched off is excused, as above;
+// likewise, rays beyond the interval's frames are of the frames still on
+// their way when the host switched it on, written just before it while the
+// digitizer was off. Where the numbers agree, the k-th ray is the k-th
+// frame's, which gives its latency and the frames read; where they differ,
+// or a ray would have come before its frame was written, the interval is
+// only counted. A loss shows only in the counts, so a ray that is no frame
 // cannot be found.
 CStreamReport AccountStreamByNumber(const std::vector<CStreamFrame>& frames,
                                     const std::vector<CHostRay>& rays,

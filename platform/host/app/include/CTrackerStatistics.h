@@ -38,7 +38,8 @@ public:
     // frame. Only the latest of each is looked at: copying them all would
     // hold the host's lock long enough to delay the reader. Smoothed rays
     // are not their frames, so byNumber asks instead that the latest enabled
-    // interval has as many rays as frames were written in it.
+    // interval has a ray for every frame written in it (and a frame on its
+    // way as the digitizer came on makes one ray more).
     bool StreamDelivered(const CHostDigitizer& digitizer, bool byNumber) const;
     // The calls made on the device, one per line.
     std::string CallLog() const;

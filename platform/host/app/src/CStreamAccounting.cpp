@@ -191,20 +191,32 @@ CStreamReport AccountStreamByNumber(const std::vector<CStreamFrame>& frames,
             const LONGLONG lastRay = endRay > firstRay ? rays[endRay - 1].counter : LLONG_MIN;
             endJudged = std::min(endFrame, std::max(firstFrame, FirstFrameFrom(frames, lastRay)));
         }
-        const long intervalRays = static_cast<long>(endRay - firstRay);
-        const long judged = static_cast<long>(endJudged - firstFrame);
-        report.lost += std::max(0L, judged - intervalRays);
+        const size_t intervalRays = endRay - firstRay;
+        const size_t judged = endJudged - firstFrame;
+        report.lost += static_cast<long>(judged > intervalRays ? judged - intervalRays : 0);
         ++report.intervals;
-        if (judged != intervalRays) {
+
+        // Frames in the pipe as the digitizer came on are handed over too:
+        // as many of the latest frames written while it was off as there
+        // are rays to spare.
+        const size_t offFrom = i == 0 ? 0 : FirstFrameFrom(frames, enabled[i - 1].untilQpc);
+        const size_t writtenWhileOff = firstFrame > offFrom ? firstFrame - offFrom : 0;
+        const size_t carriedIn =
+            intervalRays > judged ? std::min(intervalRays - judged, writtenWhileOff) : 0;
+        const size_t firstPaired = firstFrame - carriedIn;
+        bool paired = judged + carriedIn == intervalRays;
+        for (size_t k = 0; paired && k < intervalRays; ++k)
+            paired = rays[firstRay + k].counter >= frames[firstPaired + k].writtenQpc;
+        if (!paired) {
             ++report.intervalsUnpaired;
         } else {
-            for (long k = 0; k < intervalRays; ++k)
-                report.latencyUs.push_back(LatencyUs(rays[firstRay + k], frames[firstFrame + k]));
+            for (size_t k = 0; k < intervalRays; ++k)
+                report.latencyUs.push_back(LatencyUs(rays[firstRay + k], frames[firstPaired + k]));
         }
         // The interval's last ray is of the frame of its number, the last
         // of those judged at most: the reader had taken every frame up to it.
-        if (intervalRays > 0 && judged > 0)
-            report.framesRead = static_cast<long>(firstFrame) + std::min(intervalRays, judged);
+        if (intervalRays > 0 && judged + carriedIn > 0)
+            report.framesRead = static_cast<long>(firstPaired + std::min(intervalRays, judged + carriedIn));
     }
     for (const CHostRay& ray : rays) {
         if (ray.counter < logStart)

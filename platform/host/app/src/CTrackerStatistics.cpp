@@ -150,7 +150,7 @@ bool CTrackerStatistics::StreamDelivered(const CHostDigitizer& digitizer, bool b
         long rays = 0;
         if (!digitizer.LatestInterval(interval, rays))
             return false;
-        return rays > 0 && rays == FramesWrittenBetween(interval.fromQpc, interval.untilQpc);
+        return rays > 0 && rays >= FramesWrittenBetween(interval.fromQpc, interval.untilQpc);
     }
     CHostRay ray;
     CStreamFrame frame;
