@@ -112,13 +112,16 @@ TEST_F(AutoReconnect, EveryFrameOfEveryStreamIsAccountedThroughThreeOutages)
     Scenario().deviceLosses = 3;
     Scenario().pathFrames = 240;
     ApplyScenario();
+    // The tracker keeps the last stream of an earlier test in this process.
+    LARGE_INTEGER loading;
+    QueryPerformanceCounter(&loading);
     LoadWithOption(true);
     CTrackerStatistics tracker;
     ASSERT_TRUE(tracker.Attach());
     ASSERT_TRUE(PumpUntil([&] { return tracker.StreamDelivered(Host().Digitizer(), false); }, 30000));
 
     const std::vector<CHostRay> rays = Host().Digitizer().Rays();
-    const std::vector<CStreamFrame> frames = tracker.Frames();
+    const std::vector<CStreamFrame> frames = tracker.Frames(loading.QuadPart);
     const CStreamReport report = AccountStream(frames, rays, Host().Digitizer().EnabledIntervals());
     EXPECT_EQ(report.framesWritten, TrackerStats().framesWritten);
     EXPECT_EQ(report.framesRead, report.framesWritten);

@@ -173,6 +173,9 @@ TEST_F(SmoothingStream, ASmoothedStreamIsDeliveredAndEveryRayPairedWithItsFrame)
     NoisyStillStylus();
     Scenario().pathFrames = 240;
     CRhinoRegistryProfile(m_profileRoot, kPlugInKey).SaveProfileDouble(kSection, L"Smoothing", kMedium);
+    // The tracker keeps the last stream of an earlier test in this process.
+    LARGE_INTEGER loading;
+    QueryPerformanceCounter(&loading);
     ASSERT_TRUE(Load());
     Host().SetDigitizerEnabled(true);
     CTrackerStatistics tracker;
@@ -180,7 +183,7 @@ TEST_F(SmoothingStream, ASmoothedStreamIsDeliveredAndEveryRayPairedWithItsFrame)
     ASSERT_TRUE(Host().RaysSmoothedSinceLoad());
     ASSERT_TRUE(PumpUntil([&] { return tracker.StreamDelivered(Host().Digitizer(), true); }));
 
-    const std::vector<CStreamFrame> frames = tracker.Frames();
+    const std::vector<CStreamFrame> frames = tracker.Frames(loading.QuadPart);
     const std::vector<CHostRay> rays = Host().Digitizer().Rays();
     const CStreamReport report = AccountStreamByNumber(frames, rays, Host().Digitizer().EnabledIntervals());
     EXPECT_EQ(report.lost, 0);
