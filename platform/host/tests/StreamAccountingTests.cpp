@@ -138,8 +138,8 @@ TEST(StreamAccounting, FramesWithNaNMatchTheirRays)
     EXPECT_EQ(report.lost, 0);
 }
 
-// The tracker's log starts again with each stream: rays that arrived before
-// its first frame was written are an earlier stream's, not strays.
+// Rays that arrived before the log's first frame was written are of a
+// stream the log does not hold, as an earlier load's, not strays.
 TEST(StreamAccounting, RaysOfAnEarlierStreamAreSetApart)
 {
     const CStreamFrame earlier = Frame(7, 5);
