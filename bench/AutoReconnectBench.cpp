@@ -228,7 +228,8 @@ bool HealedOutages(int outages, AutoReconnectFigures& f)
         }
     }
     const COutageReport report =
-        AccountOutages(session.Tracker().Outages(), session.Digitizer().Rays(), 0, QpcNow());
+        AccountOutages(session.Tracker().Outages(), session.Digitizer().Rays(),
+                       session.Tracker().Frames(), 0, QpcNow());
     for (const COutageFigure& figure : report.outages) {
         if (figure.outcome != COutageFigure::rayAfterReturn) {
             fprintf(stderr, "bench: an outage without a ray after its return\n");

@@ -52,6 +52,7 @@ bool PlugInSession::ChooseAutoReconnect(bool on)
 bool PlugInSession::Load(std::wstring& error)
 {
     m_app->Digitizer().Reset();
+    m_loadingQpc = QpcNow();
     if (!m_app->LoadPlugIn(OutPath(L"Digitize_Vantorel.rhp").c_str(), error))
         return false;
     for (const wchar_t* name : kReaderModules)
@@ -109,7 +110,7 @@ bool PlugInSession::WaitDelivered(DWORD timeoutMs, bool pump)
             m_app->PumpMessages(20);
         else
             Sleep(20);
-        if (m_tracker.StreamDelivered(m_app->Digitizer()))
+        if (m_tracker.StreamDelivered(m_app->Digitizer(), m_app->RaysSmoothedSinceLoad()))
             return true;
     }
     return false;
@@ -117,5 +118,10 @@ bool PlugInSession::WaitDelivered(DWORD timeoutMs, bool pump)
 
 CStreamReport PlugInSession::Account()
 {
-    return AccountStream(m_tracker.Frames(), m_app->Digitizer().Rays(), m_enabledQpc, QpcNow());
+    const std::vector<CHostRay> rays = m_app->Digitizer().Rays();
+    const std::vector<CStreamFrame> frames = m_tracker.Frames(m_loadingQpc);
+    const CEnabledInterval enabled = {m_enabledQpc, QpcNow(), false};
+    if (m_app->RaysSmoothedSinceLoad())
+        return AccountStreamByNumber(frames, rays, {enabled});
+    return AccountStream(frames, rays, {enabled});
 }

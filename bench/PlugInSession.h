@@ -53,7 +53,8 @@ public:
     DWORD ReaderId() const { return m_readerId; }
     CHostDigitizer& Digitizer() { return m_app->Digitizer(); }
     const CTrackerStatistics& Tracker() const { return m_tracker; }
-    // Every ray matched to the frame the tracker wrote.
+    // Every ray matched to the frame the tracker wrote in this load's
+    // streams: bit for bit, or by number when the rays were smoothed.
     CStreamReport Account();
 
 private:
@@ -61,5 +62,6 @@ private:
     CTrackerStatistics m_tracker;
     CHandle m_reader;
     DWORD m_readerId = 0;
+    LONGLONG m_loadingQpc = 0;
     LONGLONG m_enabledQpc = 0;
 };

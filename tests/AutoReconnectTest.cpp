@@ -8,7 +8,10 @@
 #include <algorithm>
 
 #include "CDialogAnswer.h"
+#include "COutageAccounting.h"
 #include "CRhinoRegistryProfile.h"
+#include "CStreamAccounting.h"
+#include "CTrackerStatistics.h"
 
 namespace {
 
@@ -98,6 +101,51 @@ TEST_F(AutoReconnect, OutagesHealWithNoCommandAndNoDialog)
         EXPECT_EQ(ReconnectWindow(), nullptr);
         EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
     }
+}
+
+// The host's accounting of a session through three outages: every frame
+// that every stream wrote while the digitizer was enabled came as its own
+// ray, the last stream's to the end, and the streams before and after the
+// outages add up to every frame written.
+TEST_F(AutoReconnect, EveryFrameOfEveryStreamIsAccountedThroughThreeOutages)
+{
+    Scenario().deviceLosses = 3;
+    Scenario().pathFrames = 240;
+    ApplyScenario();
+    // The tracker keeps the last stream of an earlier test in this process.
+    LARGE_INTEGER loading;
+    QueryPerformanceCounter(&loading);
+    LoadWithOption(true);
+    CTrackerStatistics tracker;
+    ASSERT_TRUE(tracker.Attach());
+    ASSERT_TRUE(PumpUntil([&] { return tracker.StreamDelivered(Host().Digitizer(), false); }, 30000));
+
+    const std::vector<CHostRay> rays = Host().Digitizer().Rays();
+    const std::vector<CStreamFrame> frames = tracker.Frames(loading.QuadPart);
+    const CStreamReport report = AccountStream(frames, rays, Host().Digitizer().EnabledIntervals());
+    EXPECT_EQ(report.framesWritten, TrackerStats().framesWritten);
+    EXPECT_EQ(report.framesRead, report.framesWritten);
+    EXPECT_EQ(report.lost, 0);
+    EXPECT_EQ(report.strayRays, 0);
+    EXPECT_EQ(report.raysBeforeLog, 0);
+
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const COutageReport outages = AccountOutages(tracker.Outages(), rays, frames, 0, now.QuadPart);
+    ASSERT_EQ(outages.outages.size(), 3u);
+    long accounted = outages.outages.front().framesBefore;
+    for (size_t i = 0; i < outages.outages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const COutageFigure& outage = outages.outages[i];
+        EXPECT_EQ(outage.outcome, COutageFigure::rayAfterReturn);
+        EXPECT_GT(outage.framesBefore, 0);
+        if (i > 0) {
+            EXPECT_EQ(outage.framesBefore, outages.outages[i - 1].framesAfter) << "one stream between";
+        }
+        accounted += outage.framesAfter;
+    }
+    EXPECT_EQ(accounted, report.framesWritten);
+    Unload();
 }
 
 // Off, the plug-in behaves as it always has: the reader reports its failed

@@ -8,6 +8,8 @@
 
 #include "CDialogAnswer.h"
 #include "CRhinoRegistryProfile.h"
+#include "CStreamAccounting.h"
+#include "CTrackerStatistics.h"
 #include "SimulatedFrames.h"
 #include "resource.h"
 
@@ -161,6 +163,34 @@ TEST_F(SmoothingStream, APressReachesTheHostOnItsOwnFrameWithSmoothingOn)
     EXPECT_GT(presses, 0);
     EXPECT_EQ(Host().Digitizer().Counts().flagOne, presses);
     EXPECT_EQ(smoothed, rays.size() - 1) << "all but the first ray are smoothed";
+}
+
+// The host's view of a smoothed stream: it is delivered once a ray has
+// come for every frame, and counted by number every ray has its frame,
+// which gives each one's latency and the frames read.
+TEST_F(SmoothingStream, ASmoothedStreamIsDeliveredAndEveryRayPairedWithItsFrame)
+{
+    NoisyStillStylus();
+    Scenario().pathFrames = 240;
+    CRhinoRegistryProfile(m_profileRoot, kPlugInKey).SaveProfileDouble(kSection, L"Smoothing", kMedium);
+    // The tracker keeps the last stream of an earlier test in this process.
+    LARGE_INTEGER loading;
+    QueryPerformanceCounter(&loading);
+    ASSERT_TRUE(Load());
+    Host().SetDigitizerEnabled(true);
+    CTrackerStatistics tracker;
+    ASSERT_TRUE(tracker.Attach());
+    ASSERT_TRUE(Host().RaysSmoothedSinceLoad());
+    ASSERT_TRUE(PumpUntil([&] { return tracker.StreamDelivered(Host().Digitizer(), true); }));
+
+    const std::vector<CStreamFrame> frames = tracker.Frames(loading.QuadPart);
+    const std::vector<CHostRay> rays = Host().Digitizer().Rays();
+    const CStreamReport report = AccountStreamByNumber(frames, rays, Host().Digitizer().EnabledIntervals());
+    EXPECT_EQ(report.lost, 0);
+    EXPECT_EQ(report.intervals, 1);
+    EXPECT_EQ(report.intervalsUnpaired, 0);
+    EXPECT_EQ(report.latencyUs.size(), rays.size());
+    EXPECT_EQ(report.framesRead, static_cast<long>(frames.size())) << "through the last frame";
 }
 
 }  // namespace

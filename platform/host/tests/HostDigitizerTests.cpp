@@ -127,6 +127,46 @@ TEST(HostDigitizer, CountsRaysBeyondItsCapacity)
     EXPECT_TRUE(digitizer.IsEnabled());
 }
 
+// What a session asks while the stream runs on: the latest enabled interval
+// and the rays from its start on, rays beyond the capacity included; a ray
+// still on its way at the switch-off counts for the interval it left.
+TEST(HostDigitizer, CountsTheRaysOfTheLatestEnabledInterval)
+{
+    const struct {
+        const char* name;
+        const char* events;  // e enable, d disable, r a ray, R a reset of the digitizer
+        bool any;
+        long rays;
+        bool switchedOff;
+    } cases[] = {
+        {"never enabled", "rr", false, 0, false},
+        {"rays before the enable are not its", "rrerrr", true, 3, false},
+        {"rays after the switch-off are still its", "errdr", true, 3, true},
+        {"a new enable counts afresh", "errdrer", true, 1, false},
+        {"a reset while enabled starts a new interval", "errRr", true, 1, false},
+        {"rays beyond the capacity count", "errrrrr", true, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHostDigitizer digitizer(3, 3);
+        for (const char* e = c.events; *e; ++e) {
+            switch (*e) {
+            case 'e': digitizer.SetEnabled(true); break;
+            case 'd': digitizer.SetEnabled(false); break;
+            case 'r': digitizer.OnRay(RayAt(0), 0); break;
+            case 'R': digitizer.Reset(); break;
+            }
+        }
+        CEnabledInterval interval = {};
+        long rays = -1;
+        ASSERT_EQ(digitizer.LatestInterval(interval, rays), c.any);
+        if (!c.any)
+            continue;
+        EXPECT_EQ(rays, c.rays);
+        EXPECT_EQ(interval.switchedOff, c.switchedOff);
+    }
+}
+
 TEST(HostDigitizer, WaitForRaysReturnsWhenTheyCome)
 {
     CHostDigitizer digitizer(10, 10);

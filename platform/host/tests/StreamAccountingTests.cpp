@@ -138,8 +138,8 @@ TEST(StreamAccounting, FramesWithNaNMatchTheirRays)
     EXPECT_EQ(report.lost, 0);
 }
 
-// The tracker's log starts again with each stream: rays that arrived before
-// its first frame was written are an earlier stream's, not strays.
+// Rays that arrived before the log's first frame was written are of a
+// stream the log does not hold, as an earlier load's, not strays.
 TEST(StreamAccounting, RaysOfAnEarlierStreamAreSetApart)
 {
     const CStreamFrame earlier = Frame(7, 5);
@@ -163,7 +163,10 @@ CHostRay SmoothedRayOf(const CStreamFrame& frame, LONGLONG arrivedQpc)
 
 // Smoothed rays match no frame bit for bit; counted by number they show the
 // losses that the same stream's exact rays show frame for frame, and the
-// frames excused by a switch-off are excused as well.
+// frames excused by a switch-off are excused as well. An interval whose
+// rays and frames agree in number pairs them in order, which gives each
+// ray's latency (half a millisecond here) and the frames read; one whose
+// numbers differ is only counted.
 TEST(StreamAccounting, ByNumberSmoothedRaysShowTheLossesOfExactOnes)
 {
     LARGE_INTEGER f;
@@ -179,19 +182,27 @@ TEST(StreamAccounting, ByNumberSmoothedRaysShowTheLossesOfExactOnes)
         std::vector<int> delivered;
         std::vector<CEnabledInterval> enabled;
         long lost, whileEnabled;
+        long unpaired;  // intervals whose numbers differ
+        long read;      // by number: through the frame of the last ray's number
+        size_t timed;   // rays paired with their frames
     } cases[] = {
-        {"all delivered", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, open, false}}, 0, 10},
-        {"enabled late", {5, 6, 7, 8, 9}, {{105 * ms, open, false}}, 0, 5},
-        {"a gap while enabled", {0, 1, 2, 5, 6, 7, 8, 9}, {{0, open, false}}, 2, 10},
-        {"the tail not yet read", {0, 1, 2}, {{0, open, false}}, 7, 10},
-        {"judged up to a moment", {0, 1, 2}, {{0, 103 * ms, false}}, 0, 3},
-        {"nothing delivered", {}, {{0, open, false}}, 10, 10},
-        {"never enabled", {}, {}, 0, 0},
-        {"switched off with frames in the pipe", {0, 1}, {{0, 104 * ms, true}}, 0, 4},
-        {"off, then on again", {0, 1, 6, 7, 8, 9}, {{0, 103 * ms, true}, {106 * ms, open, false}}, 0, 7},
-        {"a gap inside an interval switched off", {0, 1, 3}, {{0, 104 * ms, true}}, 1, 4},
+        {"all delivered", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, open, false}}, 0, 10, 0, 10, 10},
+        {"enabled late", {5, 6, 7, 8, 9}, {{105 * ms, open, false}}, 0, 5, 0, 10, 5},
+        {"a gap while enabled", {0, 1, 2, 5, 6, 7, 8, 9}, {{0, open, false}}, 2, 10, 1, 8, 0},
+        {"the tail not yet read", {0, 1, 2}, {{0, open, false}}, 7, 10, 1, 3, 0},
+        {"judged up to a moment", {0, 1, 2}, {{0, 103 * ms, false}}, 0, 3, 0, 3, 3},
+        {"nothing delivered", {}, {{0, open, false}}, 10, 10, 1, 0, 0},
+        {"never enabled", {}, {}, 0, 0, 0, 0, 0},
+        {"switched off with frames in the pipe", {0, 1}, {{0, 104 * ms, true}}, 0, 4, 0, 2, 2},
+        {"off, then on again", {0, 1, 6, 7, 8, 9}, {{0, 103 * ms, true}, {106 * ms, open, false}}, 0, 7,
+         0, 10, 6},
+        {"a gap inside an interval switched off", {0, 1, 3}, {{0, 104 * ms, true}}, 1, 4, 1, 3, 0},
         {"a gap in the first of two intervals", {0, 2, 6, 7, 8, 9},
-         {{0, 103 * ms, true}, {106 * ms, open, false}}, 1, 7},
+         {{0, 103 * ms, true}, {106 * ms, open, false}}, 1, 7, 1, 10, 4},
+        {"a frame on its way at the switch-on", {4, 5, 6, 7, 8, 9}, {{104 * ms + ms / 5, open, false}}, 0,
+         5, 0, 10, 6},
+        {"a frame on its way at the second switch-on", {0, 1, 5, 6, 7, 8, 9},
+         {{0, 102 * ms, true}, {105 * ms + ms / 5, open, false}}, 0, 6, 0, 10, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +226,71 @@ TEST(StreamAccounting, ByNumberSmoothedRaysShowTheLossesOfExactOnes)
         EXPECT_EQ(byNumber.framesWritten, 10);
         EXPECT_EQ(byNumber.delivered, static_cast<long>(c.delivered.size()));
         EXPECT_EQ(byNumber.strayRays, 0);
-        EXPECT_TRUE(byNumber.latencyUs.empty());
+        EXPECT_EQ(byNumber.intervals, static_cast<long>(c.enabled.size()));
+        EXPECT_EQ(byNumber.intervalsUnpaired, c.unpaired);
+        EXPECT_EQ(byNumber.framesRead, c.read);
+        ASSERT_EQ(byNumber.latencyUs.size(), c.timed);
+        for (double latency : byNumber.latencyUs)
+            EXPECT_NEAR(latency, 500.0, 2.0) << "each ray with its own frame";
+    }
+}
+
+// A session over several streams, the device lost and back between them:
+// the stream after a return starts its path again, so its frames are the
+// earlier stream's bit for bit. Each ray is looked for in the stream that
+// was writing when it arrived, so none is taken for an earlier stream's
+// frame that never came; counted by number, the streams of one interval
+// are one run of frames.
+TEST(StreamAccounting, EveryStreamIsAccountedAndEachRayWithinItsOwn)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    const LONGLONG ms = f.QuadPart / 1000;
+    // Two streams of five frames, 100 ms apart.
+    std::vector<CStreamFrame> frames;
+    for (long stream = 0; stream < 2; ++stream) {
+        for (int n = 0; n < 5; ++n) {
+            frames.push_back(Frame(n, (100 + 100 * stream + n) * ms, n == 2 ? 1 : 0));
+            frames.back().stream = stream;
+        }
+    }
+    const LONGLONG open = LLONG_MAX;
+
+    const struct {
+        const char* name;
+        std::vector<int> delivered;  // indexes into the log of both streams
+        std::vector<CEnabledInterval> enabled;
+        long lost, read, unpaired;
+    } cases[] = {
+        {"every frame of both streams", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {{0, open, false}}, 0, 10, 0},
+        {"the first stream's tail never came; the second stream looks like it", {0, 6, 7, 8, 9},
+         {{0, open, false}}, 5, 10, 1},
+        {"the second stream's start lost", {0, 1, 2, 3, 4, 7, 8, 9}, {{0, open, false}}, 2, 10, 1},
+        {"switched off between the streams", {0, 1, 2, 5, 6, 7, 8, 9},
+         {{0, 103 * ms, true}, {150 * ms, open, false}}, 0, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CHostRay> exact, smoothed;
+        for (int i : c.delivered) {
+            const CStreamFrame& frame = frames[static_cast<size_t>(i)];
+            const LONGLONG arrived = frame.writtenQpc + ms / 2;
+            exact.push_back(RayOf(frame, arrived));
+            smoothed.push_back(SmoothedRayOf(frame, arrived));
+        }
+        const CStreamReport frameForFrame = AccountStream(frames, exact, c.enabled);
+        EXPECT_EQ(frameForFrame.delivered, static_cast<long>(c.delivered.size()));
+        EXPECT_EQ(frameForFrame.strayRays, 0);
+        EXPECT_EQ(frameForFrame.lost, c.lost);
+        EXPECT_EQ(frameForFrame.framesRead, c.read);
+        for (double latency : frameForFrame.latencyUs)
+            EXPECT_NEAR(latency, 500.0, 2.0) << "each ray with its own frame";
+
+        const CStreamReport byNumber = AccountStreamByNumber(frames, smoothed, c.enabled);
+        EXPECT_EQ(byNumber.lost, c.lost);
+        EXPECT_EQ(byNumber.intervalsUnpaired, c.unpaired);
+        for (double latency : byNumber.latencyUs)
+            EXPECT_NEAR(latency, 500.0, 2.0) << "each ray with the frame of its number";
     }
 }
 
@@ -237,6 +312,27 @@ TEST(StreamAccounting, ByNumberARayThatIsNoFrameHidesALoss)
     EXPECT_EQ(byNumber.strayRays, 0);
     EXPECT_EQ(byNumber.raysBeforeLog, 1);
     EXPECT_EQ(byNumber.delivered, 3);
+}
+
+// Counted by number, a frame on its way at the switch-on and a frame lost
+// later make up for each other; paired in order, the rays would then come
+// before their frames were written, so the interval is not paired at all.
+TEST(StreamAccounting, ByNumberNoRayIsPairedWithAFrameWrittenAfterIt)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    const LONGLONG ms = f.QuadPart / 1000;
+    std::vector<CStreamFrame> frames;
+    for (int n = 0; n < 10; ++n)
+        frames.push_back(Frame(n, (100 + n) * ms));
+    std::vector<CHostRay> rays;
+    for (int n : {4, 5, 6, 8, 9})
+        rays.push_back(SmoothedRayOf(frames[static_cast<size_t>(n)], (100 + n) * ms + ms / 2));
+    const CStreamReport report =
+        AccountStreamByNumber(frames, rays, {{104 * ms + ms / 5, LLONG_MAX, false}});
+    EXPECT_EQ(report.lost, 0) << "the numbers agree";
+    EXPECT_EQ(report.intervalsUnpaired, 1);
+    EXPECT_TRUE(report.latencyUs.empty());
 }
 
 TEST(StreamAccounting, PercentilesOfTheLatency)

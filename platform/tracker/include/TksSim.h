@@ -164,6 +164,8 @@ TKSU_API void TksSim_GetScenario(TksSimScenario* scenario);
 TKSU_API BOOL TksSim_LoadScenarioFile(const wchar_t* path, TksSimScenario* scenario,
                                       wchar_t* error, DWORD errorChars);
 TKSU_API void TksSim_GetStats(TksSimStats* stats);
+// Also empties the outage record and forgets the streams before the
+// current or last one.
 TKSU_API void TksSim_ResetStats(void);
 // The calls made on CTKSdev objects, one per line ("SetMetric(0)\n"), oldest
 // first; returns the characters needed without the terminator.
@@ -172,6 +174,13 @@ TKSU_API void TksSim_ClearCallLog(void);
 // Frames of the current or last stream, oldest first; false past the end.
 TKSU_API BOOL TksSim_GetFrame(LONG index, TksSimFrame* frame);
 TKSU_API LONG TksSim_FrameCount(void);
+// The frames of every stream since the stats were last reset, and of the
+// stream that was current or last at the reset: streams oldest first, the
+// current or last one at TksSim_StreamCount() - 1. Each stream keeps up to
+// the scenario's frameLogCapacity frames; false past the end.
+TKSU_API LONG TksSim_StreamCount(void);
+TKSU_API LONG TksSim_StreamFrameCount(LONG stream);
+TKSU_API BOOL TksSim_GetStreamFrame(LONG stream, LONG index, TksSimFrame* frame);
 // The device's losses since the stats were last reset, oldest first; false
 // past the end. TksSimStats::outages counts them.
 TKSU_API BOOL TksSim_GetOutage(LONG index, TksSimOutage* outage);

@@ -7,22 +7,50 @@
 #include "TksHandle.h"
 
 namespace {
+
+struct Stream {
+    std::vector<TksSimFrame> frames;  // room made as the stream starts
+    LONG count = 0;
+};
+
 TksCriticalSection g_lock;
-std::vector<TksSimFrame> g_frames;
-LONG g_count = 0;
+std::vector<Stream> g_streams;  // oldest first; the last is the current or last stream
+
+// Under the lock.
+const Stream* StreamAt(LONG stream)
+{
+    if (stream < 0 || static_cast<size_t>(stream) >= g_streams.size())
+        return nullptr;
+    return &g_streams[static_cast<size_t>(stream)];
 }
+
+// Under the lock.
+BOOL FrameOf(const Stream* stream, LONG index, TksSimFrame* frame)
+{
+    if (stream == nullptr || frame == nullptr || index < 0 || index >= stream->count)
+        return FALSE;
+    *frame = stream->frames[static_cast<size_t>(index)];
+    return TRUE;
+}
+
+}  // namespace
 
 bool TksFrameLogRestart(int capacity)
 {
-    TksLock lock(g_lock);
-    g_count = 0;
     if (capacity < 0)
         capacity = 0;
+    TksLock lock(g_lock);
     try {
-        std::vector<TksSimFrame> frames(static_cast<size_t>(capacity));
-        g_frames.swap(frames);
+        // A stream that has ended keeps only the frames it holds.
+        if (!g_streams.empty()) {
+            Stream& ended = g_streams.back();
+            std::vector<TksSimFrame>(ended.frames.begin(), ended.frames.begin() + ended.count)
+                .swap(ended.frames);
+        }
+        g_streams.emplace_back();
+        g_streams.back().frames.resize(static_cast<size_t>(capacity));
     } catch (const std::bad_alloc&) {
-        std::vector<TksSimFrame>().swap(g_frames);
+        std::vector<Stream>().swap(g_streams);
         return false;
     }
     return true;
@@ -31,35 +59,61 @@ bool TksFrameLogRestart(int capacity)
 bool TksFrameLogAppend(const unsigned char* bytes, DWORD size, LONGLONG writtenQpc)
 {
     TksLock lock(g_lock);
-    if (static_cast<size_t>(g_count) >= g_frames.size() || size > sizeof(TksSimFrame::bytes))
+    if (g_streams.empty() || size > sizeof(TksSimFrame::bytes))
         return false;
-    TksSimFrame& f = g_frames[static_cast<size_t>(g_count)];
+    Stream& stream = g_streams.back();
+    if (static_cast<size_t>(stream.count) >= stream.frames.size())
+        return false;
+    TksSimFrame& f = stream.frames[static_cast<size_t>(stream.count)];
     memset(f.bytes, 0, sizeof(f.bytes));
     memcpy(f.bytes, bytes, size);
     f.size = size;
     f.writtenQpc = writtenQpc;
-    ++g_count;
+    ++stream.count;
     return true;
 }
 
 void TksFrameLogRemoveLast()
 {
     TksLock lock(g_lock);
-    if (g_count > 0)
-        --g_count;
+    if (!g_streams.empty() && g_streams.back().count > 0)
+        --g_streams.back().count;
 }
 
 BOOL TksFrameLogGet(LONG index, TksSimFrame* frame)
 {
     TksLock lock(g_lock);
-    if (frame == nullptr || index < 0 || index >= g_count)
-        return FALSE;
-    *frame = g_frames[static_cast<size_t>(index)];
-    return TRUE;
+    return FrameOf(StreamAt(static_cast<LONG>(g_streams.size()) - 1), index, frame);
 }
 
 LONG TksFrameLogCount()
 {
     TksLock lock(g_lock);
-    return g_count;
+    return g_streams.empty() ? 0 : g_streams.back().count;
+}
+
+LONG TksFrameLogStreamCount()
+{
+    TksLock lock(g_lock);
+    return static_cast<LONG>(g_streams.size());
+}
+
+LONG TksFrameLogStreamFrameCount(LONG stream)
+{
+    TksLock lock(g_lock);
+    const Stream* s = StreamAt(stream);
+    return s ? s->count : 0;
+}
+
+BOOL TksFrameLogGetStreamFrame(LONG stream, LONG index, TksSimFrame* frame)
+{
+    TksLock lock(g_lock);
+    return FrameOf(StreamAt(stream), index, frame);
+}
+
+void TksFrameLogForgetEarlierStreams()
+{
+    TksLock lock(g_lock);
+    if (g_streams.size() > 1)
+        g_streams.erase(g_streams.begin(), g_streams.end() - 1);
 }

@@ -67,6 +67,7 @@ void TksSim_ResetStats(void)
 {
     TksStatsReset();
     TksOutageLogClear();
+    TksFrameLogForgetEarlierStreams();
 }
 
 DWORD TksSim_GetCallLog(char* buffer, DWORD chars)
@@ -87,6 +88,21 @@ BOOL TksSim_GetFrame(LONG index, TksSimFrame* frame)
 LONG TksSim_FrameCount(void)
 {
     return TksFrameLogCount();
+}
+
+LONG TksSim_StreamCount(void)
+{
+    return TksFrameLogStreamCount();
+}
+
+LONG TksSim_StreamFrameCount(LONG stream)
+{
+    return TksFrameLogStreamFrameCount(stream);
+}
+
+BOOL TksSim_GetStreamFrame(LONG stream, LONG index, TksSimFrame* frame)
+{
+    return TksFrameLogGetStreamFrame(stream, index, frame);
 }
 
 BOOL TksSim_GetOutage(LONG index, TksSimOutage* outage)

@@ -267,4 +267,56 @@ TEST_F(StreamTest, SequenceContinuesOverStreamsOfOneDevice)
     EXPECT_EQ(5, TksSim_FrameCount());
 }
 
+// Each stream keeps its frames as they went into the pipe, so that a host
+// can account for a session over several streams; a reset of the counters
+// forgets all but the current or last one.
+TEST_F(StreamTest, EveryStreamKeepsItsFramesUntilTheCountersAreReset)
+{
+    const int pathFrames[] = {5, 3, 7};
+    TksSimScenario s = Defaults();
+    s.framesPerSecond = 1000;
+    auto dev = Connected();
+    ASSERT_TRUE(dev->StartPipeExport(kPipeName));
+    ASSERT_TRUE(m_client.Open());
+    const LONG before = TksSim_StreamCount();
+    std::vector<std::vector<std::string>> received;
+    for (int frames : pathFrames) {
+        s.pathFrames = frames;
+        Use(s);
+        ASSERT_TRUE(dev->StartContPno(nullptr));
+        received.emplace_back();
+        for (int k = 0; k < frames; ++k) {
+            unsigned char bytes[36];
+            ASSERT_TRUE(m_client.Read(bytes, 5000)) << "frame " << k;
+            received.back().emplace_back(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+        }
+        ASSERT_TRUE(WaitUntil([] { return Stats().streaming == 0; }, 5000));
+        ASSERT_TRUE(dev->StopContPno());
+    }
+
+    ASSERT_EQ(TksSim_StreamCount(), before + 3);
+    TksSimFrame logged;
+    for (size_t i = 0; i < received.size(); ++i) {
+        SCOPED_TRACE(i);
+        const LONG stream = before + static_cast<LONG>(i);
+        const LONG frames = static_cast<LONG>(received[i].size());
+        ASSERT_EQ(TksSim_StreamFrameCount(stream), frames);
+        for (LONG k = 0; k < frames; ++k) {
+            ASSERT_TRUE(TksSim_GetStreamFrame(stream, k, &logged));
+            EXPECT_EQ(0, memcmp(logged.bytes, received[i][static_cast<size_t>(k)].data(), 36))
+                << "frame " << k;
+        }
+        EXPECT_FALSE(TksSim_GetStreamFrame(stream, frames, &logged));
+    }
+    EXPECT_FALSE(TksSim_GetStreamFrame(before + 3, 0, &logged));
+    EXPECT_FALSE(TksSim_GetStreamFrame(-1, 0, &logged));
+
+    TksSim_ResetStats();
+    ASSERT_EQ(TksSim_StreamCount(), 1);
+    EXPECT_EQ(TksSim_StreamFrameCount(0), 7);
+    ASSERT_TRUE(TksSim_GetStreamFrame(0, 6, &logged));
+    EXPECT_EQ(0, memcmp(logged.bytes, received[2][6].data(), 36)) << "the last stream stays";
+    EXPECT_EQ(TksSim_FrameCount(), 7);
+}
+
 } // namespace

@@ -10,7 +10,7 @@
 
 class CDigitizingSession : public CHostSession {
 public:
-    explicit CDigitizingSession(const CHostSessionArgs& args) : CHostSession(args) {}
+    explicit CDigitizingSession(const CHostSessionArgs& args);
 
 protected:
     void OnLoaded() override;
@@ -26,4 +26,7 @@ private:
     TksSimStats m_stats = {};
     DWORD m_streamEndedTick = 0;
     LONGLONG m_loadedQpc = 0;
+    // The tracker's streams that began from here on are this load's: the
+    // plug-in may start one before the host hears that it has loaded.
+    LONGLONG m_streamsFromQpc = 0;
 };

@@ -57,6 +57,9 @@ public:
 
     CHostRayCounts Counts() const;
     std::vector<CEnabledInterval> EnabledIntervals() const;
+    // The latest enabled interval, without copying the others, and the rays
+    // that arrived from its start on; false before the first.
+    bool LatestInterval(CEnabledInterval& interval, long& rays) const;
     std::vector<CHostRay> Rays() const;
     std::vector<ON_3dPoint> PickedPoints() const;
     // The thread that delivered the latest ray; 0 before the first.
@@ -71,6 +74,10 @@ public:
     void Reset();
 
 private:
+    // Under the lock: the intervals begin again, with one open from now on
+    // while enabled.
+    void RestartIntervals();
+
     mutable CCriticalSection m_lock;
     std::vector<CHostRay> m_rays;
     std::vector<ON_3dPoint> m_picked;
@@ -81,6 +88,7 @@ private:
     unsigned int m_lastFlag = 0;
     bool m_enabled = false;
     std::vector<CEnabledInterval> m_enabledIntervals;
+    long m_raysInLatestInterval = 0;  // from its start on, kept or not
     DWORD m_threadId = 0;
     size_t m_delivered = 0;
     HWND m_notifyWindow = nullptr;

@@ -1,6 +1,6 @@
 // How the stream fared through the tracker's outages: for each loss of the
 // device, the time from the device's return to the first ray the host got
-// after it.
+// after it, and the frames written by the streams before and after it.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CHostDigitizer.h"
+#include "CStreamAccounting.h"
 
 // One loss of the device, in performance counter ticks.
 struct CTrackerOutage {
@@ -25,6 +26,8 @@ struct COutageFigure {
     };
     Outcome outcome = lostForGood;
     double backToRayMs = 0;
+    long framesBefore = 0;  // written by the stream the device was lost in
+    long framesAfter = 0;   // written by the stream after it; 0 for none
 };
 
 struct COutageReport {
@@ -38,8 +41,10 @@ struct COutageReport {
     std::wstring SummaryText() const;
 };
 
-// rays in order of arrival. Outages that began before fromQpc belong to an
-// earlier load and are left out; untilQpc is the end of the accounting.
+// rays in order of arrival, frames in the order of their writes. Outages
+// that began before fromQpc belong to an earlier load and are left out;
+// untilQpc is the end of the accounting.
 COutageReport AccountOutages(const std::vector<CTrackerOutage>& outages,
-                             const std::vector<CHostRay>& rays, LONGLONG fromQpc,
+                             const std::vector<CHostRay>& rays,
+                             const std::vector<CStreamFrame>& frames, LONGLONG fromQpc,
                              LONGLONG untilQpc);

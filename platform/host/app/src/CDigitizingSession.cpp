@@ -26,6 +26,11 @@ std::wstring Widen(const std::string& text)
 
 }  // namespace
 
+CDigitizingSession::CDigitizingSession(const CHostSessionArgs& args)
+    : CHostSession(args), m_streamsFromQpc(QpcNow())
+{
+}
+
 void CDigitizingSession::OnLoaded()
 {
     m_loadedQpc = QpcNow();
@@ -56,14 +61,14 @@ void CDigitizingSession::OnLoaded()
 
 void CDigitizingSession::OnTick()
 {
-    if (m_tracker.StreamDelivered(App().Digitizer())) {
+    if (m_tracker.StreamDelivered(App().Digitizer(), App().RaysSmoothedSinceLoad())) {
         RequestEnd();
         return;
     }
     // Switched off at the end of the path, the last frame never becomes a
     // ray: the session ends once the reader has had time to drain the pipe.
-    // Smoothed rays are not their frames, so no ray shows the last frame
-    // delivered: there too the session ends after the drain.
+    // Smoothed rays are counted, and a frame lost keeps the count short for
+    // good: there too the session ends after the drain.
     const bool drains = !App().IsDigitizerEnabled() || App().RaysSmoothedSinceLoad();
     if (!m_tracker.PathEnded() || !drains) {
         m_streamEndedTick = 0;
@@ -79,33 +84,39 @@ void CDigitizingSession::OnBeforeDisable()
 {
     if (!m_tracker.IsAttached())
         return;
+    std::vector<CStreamFrame> frames;
+    std::vector<CHostRay> rays;
     if (App().RaysSmoothedSinceLoad()) {
         // Counted by number, the frames of the last moments are judged too:
         // the rays taken after the frames hold theirs.
-        const std::vector<CStreamFrame> frames = m_tracker.Frames();
-        m_report = AccountStreamByNumber(frames, App().Digitizer().Rays(),
-                                         App().Digitizer().EnabledIntervals());
-        return;
+        frames = m_tracker.Frames(m_streamsFromQpc);
+        rays = App().Digitizer().Rays();
+        m_report = AccountStreamByNumber(frames, rays, App().Digitizer().EnabledIntervals());
+    } else {
+        // Frames of the last moments may still be on their way: only those
+        // written a while ago are judged, and for them the digitizer still
+        // enabled excuses nothing. The rays taken before the frames all have
+        // theirs among them.
+        std::vector<CEnabledInterval> enabled = App().Digitizer().EnabledIntervals();
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        const LONGLONG judgedUntil = QpcNow() - frequency.QuadPart * kInFlightMs / 1000;
+        for (CEnabledInterval& interval : enabled)
+            if (interval.untilQpc > judgedUntil)
+                interval.untilQpc = judgedUntil;
+        rays = App().Digitizer().Rays();
+        frames = m_tracker.Frames(m_streamsFromQpc);
+        m_report = AccountStream(frames, rays, enabled);
     }
-    // Frames of the last moments may still be on their way: only those
-    // written a while ago are judged, and for them the digitizer still
-    // enabled excuses nothing.
-    std::vector<CEnabledInterval> enabled = App().Digitizer().EnabledIntervals();
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    const LONGLONG judgedUntil = QpcNow() - frequency.QuadPart * kInFlightMs / 1000;
-    for (CEnabledInterval& interval : enabled)
-        if (interval.untilQpc > judgedUntil)
-            interval.untilQpc = judgedUntil;
-    const std::vector<CHostRay> rays = App().Digitizer().Rays();
-    m_report = AccountStream(m_tracker.Frames(), rays, enabled);
-    m_outages = AccountOutages(m_tracker.Outages(), rays, m_loadedQpc, QpcNow());
+    m_outages = AccountOutages(m_tracker.Outages(), rays, frames, m_loadedQpc, QpcNow());
 }
 
 void CDigitizingSession::OnUnloaded()
 {
     if (m_tracker.IsAttached())
         m_stats = m_tracker.Stats();
+    // A later cycle's load starts streams of its own.
+    m_streamsFromQpc = QpcNow();
 
     CRhinoRegistryProfile profile(App().Options().profileRoot, App().ProfileKey());
     const wchar_t* entries[] = {L"HemisphereX", L"HemisphereY", L"HemisphereZ"};
@@ -145,10 +156,12 @@ void CDigitizingSession::PrintSummary()
         Say(L"Host: %ld rays matched no frame the tracker wrote\n", m_report.strayRays);
     if (m_report.byNumber)
         Say(L"Host: stylus smoothing was on (at the end: %ls), so rays are not their frames bit "
-            L"for bit: frames lost are counted by number (rays against frames written while the "
-            L"digitizer was enabled), frames read is the number of rays and latency is not "
-            L"measured; rays that are no frame can only be found with smoothing off\n",
-            PlugInSmoothing::Name(App().SmoothingLevel()));
+            L"for bit: the k-th ray of an enabled interval is taken for the k-th frame written "
+            L"in it, for frames read, frames lost and latency; enabled intervals whose rays and "
+            L"frames differ in number, which give no latency: %ld of %ld; rays that are no frame "
+            L"can only be found with smoothing off\n",
+            PlugInSmoothing::Name(App().SmoothingLevel()), m_report.intervalsUnpaired,
+            m_report.intervals);
     if (m_stats.framesSkipped)
         Say(L"Tracker: %ld frames skipped: the device could not keep its rate\n",
             static_cast<long>(m_stats.framesSkipped));

@@ -26,6 +26,8 @@ void CHostDigitizer::OnRay(const ON_3dRay& ray, unsigned int flags)
             ++m_counts.flagZero;
         m_threadId = GetCurrentThreadId();
         m_latest = CHostRay{ray, flags, now.QuadPart, m_threadId};
+        if (!m_enabledIntervals.empty() && now.QuadPart >= m_enabledIntervals.back().fromQpc)
+            ++m_raysInLatestInterval;
 
         // Within the reserved capacity push_back never reallocates.
         if (m_rays.size() < m_rayCapacity)
@@ -57,8 +59,10 @@ void CHostDigitizer::SetEnabled(bool enabled)
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     CCriticalSectionLock lock(m_lock);
-    if (enabled && !m_enabled)
+    if (enabled && !m_enabled) {
         m_enabledIntervals.push_back({now.QuadPart, LLONG_MAX, false});
+        m_raysInLatestInterval = 0;
+    }
     else if (!enabled && m_enabled && !m_enabledIntervals.empty())
         m_enabledIntervals.back() = {m_enabledIntervals.back().fromQpc, now.QuadPart, true};
     m_enabled = enabled;
@@ -68,6 +72,16 @@ std::vector<CEnabledInterval> CHostDigitizer::EnabledIntervals() const
 {
     CCriticalSectionLock lock(m_lock);
     return m_enabledIntervals;
+}
+
+bool CHostDigitizer::LatestInterval(CEnabledInterval& interval, long& rays) const
+{
+    CCriticalSectionLock lock(m_lock);
+    if (m_enabledIntervals.empty())
+        return false;
+    interval = m_enabledIntervals.back();
+    rays = m_raysInLatestInterval;
+    return true;
 }
 
 bool CHostDigitizer::IsEnabled() const
@@ -82,12 +96,7 @@ void CHostDigitizer::SetNotifyWindow(HWND window, UINT message)
     m_notifyWindow = window;
     m_notifyMessage = message;
     m_notifyPending = false;
-    m_enabledIntervals.clear();
-    if (m_enabled) {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        m_enabledIntervals.push_back({now.QuadPart, LLONG_MAX, false});
-    }
+    RestartIntervals();
 }
 
 size_t CHostDigitizer::TakeNewPickedPoints(std::vector<ON_3dPoint>& points, long& firstNumber)
@@ -155,6 +164,17 @@ bool CHostDigitizer::WaitForRays(long count, DWORD timeoutMs)
     }
 }
 
+void CHostDigitizer::RestartIntervals()
+{
+    m_enabledIntervals.clear();
+    m_raysInLatestInterval = 0;
+    if (m_enabled) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        m_enabledIntervals.push_back({now.QuadPart, LLONG_MAX, false});
+    }
+}
+
 void CHostDigitizer::Reset()
 {
     CCriticalSectionLock lock(m_lock);
@@ -166,10 +186,5 @@ void CHostDigitizer::Reset()
     m_threadId = 0;
     m_delivered = 0;
     m_notifyPending = false;
-    m_enabledIntervals.clear();
-    if (m_enabled) {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        m_enabledIntervals.push_back({now.QuadPart, LLONG_MAX, false});
-    }
+    RestartIntervals();
 }

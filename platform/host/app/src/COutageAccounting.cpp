@@ -4,10 +4,23 @@
 
 #include <algorithm>
 
-#include "CStreamAccounting.h"
+namespace {
+
+// The frames of the stream that wrote frames[at]; 0 when there is no such frame.
+long FramesOfStreamAt(const std::vector<CStreamFrame>& frames, size_t at)
+{
+    if (at >= frames.size())
+        return 0;
+    const long stream = frames[at].stream;
+    return static_cast<long>(std::count_if(frames.begin(), frames.end(),
+                                           [stream](const CStreamFrame& f) { return f.stream == stream; }));
+}
+
+}  // namespace
 
 COutageReport AccountOutages(const std::vector<CTrackerOutage>& outages,
-                             const std::vector<CHostRay>& rays, LONGLONG fromQpc,
+                             const std::vector<CHostRay>& rays,
+                             const std::vector<CStreamFrame>& frames, LONGLONG fromQpc,
                              LONGLONG untilQpc)
 {
     LARGE_INTEGER frequency;
@@ -17,6 +30,14 @@ COutageReport AccountOutages(const std::vector<CTrackerOutage>& outages,
         if (outage.lostQpc < fromQpc)
             continue;
         COutageFigure figure;
+        // The device goes after its stream's last frame, and the stream
+        // after it starts once the device is back.
+        const size_t firstAfter = static_cast<size_t>(
+            std::lower_bound(frames.begin(), frames.end(), outage.lostQpc,
+                             [](const CStreamFrame& f, LONGLONG qpc) { return f.writtenQpc < qpc; }) -
+            frames.begin());
+        figure.framesBefore = firstAfter > 0 ? FramesOfStreamAt(frames, firstAfter - 1) : 0;
+        figure.framesAfter = FramesOfStreamAt(frames, firstAfter);
         if (outage.backQpc == 0) {
             figure.outcome = COutageFigure::lostForGood;
         } else if (outage.backQpc > untilQpc) {
@@ -79,6 +100,12 @@ std::wstring COutageReport::SummaryText() const
     }
     if (measured) {
         swprintf(text, 96, L" (median %.2f s)", MedianBackToRayMs() / 1000.0);
+        summary += text;
+    }
+    summary += L"; frames written before/after each outage:";
+    for (size_t i = 0; i < outages.size(); ++i) {
+        swprintf(text, 96, L"%ls%ld/%ld", i == 0 ? L" " : L", ", outages[i].framesBefore,
+                 outages[i].framesAfter);
         summary += text;
     }
     return summary;

@@ -35,6 +35,51 @@ int IntervalOf(const std::vector<CEnabledInterval>& intervals, LONGLONG qpc)
     return -1;
 }
 
+// From the frame's header to the ray's arrival, on the header's clock,
+// which wraps at 2^32 microseconds.
+double LatencyUs(const CHostRay& ray, const CStreamFrame& frame)
+{
+    const DWORD arrived = QpcToHeaderMicroseconds(ray.counter);
+    return static_cast<double>(arrived - frame.timestampUs);
+}
+
+// One stream's frames in the log: [begin, end).
+struct CStreamSpan {
+    size_t begin;
+    size_t end;
+};
+
+std::vector<CStreamSpan> StreamsOf(const std::vector<CStreamFrame>& frames)
+{
+    std::vector<CStreamSpan> streams;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i == 0 || frames[i].stream != frames[i - 1].stream)
+            streams.push_back({i, i});
+        streams.back().end = i + 1;
+    }
+    return streams;
+}
+
+// The first frame written at or after the moment; frames are in the order
+// of their writes.
+size_t FirstFrameFrom(const std::vector<CStreamFrame>& frames, LONGLONG qpc)
+{
+    return static_cast<size_t>(
+        std::lower_bound(frames.begin(), frames.end(), qpc,
+                         [](const CStreamFrame& f, LONGLONG at) { return f.writtenQpc < at; }) -
+        frames.begin());
+}
+
+// The first ray that arrived at or after the moment; rays are in the order
+// of their arrival.
+size_t FirstRayFrom(const std::vector<CHostRay>& rays, LONGLONG qpc)
+{
+    return static_cast<size_t>(
+        std::lower_bound(rays.begin(), rays.end(), qpc,
+                         [](const CHostRay& r, LONGLONG at) { return r.counter < at; }) -
+        rays.begin());
+}
+
 }  // namespace
 
 DWORD QpcToHeaderMicroseconds(LONGLONG qpc)
@@ -76,26 +121,29 @@ CStreamReport AccountStream(const std::vector<CStreamFrame>& frames,
     std::vector<long> lastDelivered(enabled.size(), -1);
 
     // A ray that arrived before the first frame of the log was written is of
-    // no frame in it: it belongs to an earlier stream (the tracker's log
-    // starts again with each stream, as after a reconnect).
+    // no frame in it: it belongs to a stream the log does not hold.
     const LONGLONG logStart = frames.empty() ? 0 : frames.front().writtenQpc;
+    const std::vector<CStreamSpan> streams = StreamsOf(frames);
+    size_t stream = 0;
     size_t next = 0;
     for (const CHostRay& ray : rays) {
         if (ray.counter < logStart) {
             ++report.raysBeforeLog;
             continue;
         }
-        size_t at = next;
-        while (at < frames.size() && !IsRayOf(ray, frames[at]))
+        while (stream + 1 < streams.size() && frames[streams[stream + 1].begin].writtenQpc <= ray.counter)
+            ++stream;
+        const CStreamSpan span = streams.empty() ? CStreamSpan{0, 0} : streams[stream];
+        size_t at = std::max(next, span.begin);
+        while (at < span.end && !IsRayOf(ray, frames[at]))
             ++at;
-        if (at == frames.size()) {
+        if (at >= span.end) {
             ++report.strayRays;
             continue;
         }
         delivered[at] = true;
         ++report.delivered;
-        const DWORD arrived = QpcToHeaderMicroseconds(ray.counter);
-        report.latencyUs.push_back(static_cast<double>(arrived - frames[at].timestampUs));
+        report.latencyUs.push_back(LatencyUs(ray, frames[at]));
         const int interval = IntervalOf(enabled, ray.counter);
         if (interval >= 0)
             lastDelivered[interval] = static_cast<long>(at);
@@ -133,23 +181,42 @@ CStreamReport AccountStreamByNumber(const std::vector<CStreamFrame>& frames,
         // A ray still on its way at the switch arrives after it: the rays
         // of an interval are those up to the next interval's start.
         const LONGLONG raysUntil = i + 1 < enabled.size() ? enabled[i + 1].fromQpc : LLONG_MAX;
-        long intervalRays = 0;
-        LONGLONG lastRay = LLONG_MIN;
-        for (const CHostRay& ray : rays) {
-            if (ray.counter < logStart || ray.counter < interval.fromQpc || ray.counter >= raysUntil)
-                continue;
-            ++intervalRays;
-            lastRay = std::max(lastRay, ray.counter);
+        const size_t firstRay = FirstRayFrom(rays, std::max(interval.fromQpc, logStart));
+        const size_t endRay = std::max(firstRay, FirstRayFrom(rays, raysUntil));
+        const size_t firstFrame = FirstFrameFrom(frames, interval.fromQpc);
+        const size_t endFrame = std::max(firstFrame, FirstFrameFrom(frames, interval.untilQpc));
+        report.framesWhileEnabled += static_cast<long>(endFrame - firstFrame);
+        size_t endJudged = endFrame;
+        if (interval.switchedOff) {
+            const LONGLONG lastRay = endRay > firstRay ? rays[endRay - 1].counter : LLONG_MIN;
+            endJudged = std::min(endFrame, std::max(firstFrame, FirstFrameFrom(frames, lastRay)));
         }
-        long judged = 0;
-        for (const CStreamFrame& frame : frames) {
-            if (frame.writtenQpc < interval.fromQpc || frame.writtenQpc >= interval.untilQpc)
-                continue;
-            ++report.framesWhileEnabled;
-            if (!interval.switchedOff || frame.writtenQpc < lastRay)
-                ++judged;
+        const size_t intervalRays = endRay - firstRay;
+        const size_t judged = endJudged - firstFrame;
+        report.lost += static_cast<long>(judged > intervalRays ? judged - intervalRays : 0);
+        ++report.intervals;
+
+        // Frames in the pipe as the digitizer came on are handed over too:
+        // as many of the latest frames written while it was off as there
+        // are rays to spare.
+        const size_t offFrom = i == 0 ? 0 : FirstFrameFrom(frames, enabled[i - 1].untilQpc);
+        const size_t writtenWhileOff = firstFrame > offFrom ? firstFrame - offFrom : 0;
+        const size_t carriedIn =
+            intervalRays > judged ? std::min(intervalRays - judged, writtenWhileOff) : 0;
+        const size_t firstPaired = firstFrame - carriedIn;
+        bool paired = judged + carriedIn == intervalRays;
+        for (size_t k = 0; paired && k < intervalRays; ++k)
+            paired = rays[firstRay + k].counter >= frames[firstPaired + k].writtenQpc;
+        if (!paired) {
+            ++report.intervalsUnpaired;
+        } else {
+            for (size_t k = 0; k < intervalRays; ++k)
+                report.latencyUs.push_back(LatencyUs(rays[firstRay + k], frames[firstPaired + k]));
         }
-        report.lost += std::max(0L, judged - intervalRays);
+        // The interval's last ray is of the frame of its number, the last
+        // of those judged at most: the reader had taken every frame up to it.
+        if (intervalRays > 0 && judged + carriedIn > 0)
+            report.framesRead = static_cast<long>(firstPaired + std::min(intervalRays, judged + carriedIn));
     }
     for (const CHostRay& ray : rays) {
         if (ray.counter < logStart)
@@ -157,6 +224,5 @@ CStreamReport AccountStreamByNumber(const std::vector<CStreamFrame>& frames,
         else
             ++report.delivered;
     }
-    report.framesRead = report.delivered;
     return report;
 }

@@ -4,8 +4,6 @@
 
 namespace {
 typedef void (*GetStatsProc)(TksSimStats*);
-typedef LONG (*FrameCountProc)();
-typedef BOOL (*GetFrameProc)(LONG, TksSimFrame*);
 typedef BOOL (*GetOutageProc)(LONG, TksSimOutage*);
 typedef DWORD (*GetCallLogProc)(char*, DWORD);
 }  // namespace
@@ -40,7 +38,7 @@ TksSimStats CTrackerStatistics::Stats() const
 }
 
 namespace {
-CStreamFrame FrameOf(const TksSimFrame& raw)
+CStreamFrame FrameOf(const TksSimFrame& raw, long stream)
 {
     CStreamFrame frame;
     memcpy(&frame.sequence, raw.bytes, 4);
@@ -49,26 +47,62 @@ CStreamFrame FrameOf(const TksSimFrame& raw)
     memcpy(&frame.sty, raw.bytes + 20, 4);
     memcpy(frame.ori, raw.bytes + 24, 12);
     frame.writtenQpc = raw.writtenQpc;
+    frame.stream = stream;
     return frame;
 }
 }  // namespace
 
-std::vector<CStreamFrame> CTrackerStatistics::Frames() const
+CTrackerStatistics::CStreamExports CTrackerStatistics::StreamExports() const
+{
+    CStreamExports exports;
+    exports.streams = Export<decltype(exports.streams)>("TksSim_StreamCount");
+    exports.frames = Export<decltype(exports.frames)>("TksSim_StreamFrameCount");
+    exports.get = Export<decltype(exports.get)>("TksSim_GetStreamFrame");
+    return exports;
+}
+
+std::vector<CStreamFrame> CTrackerStatistics::Frames(LONGLONG fromQpc) const
 {
     std::vector<CStreamFrame> frames;
-    auto count = Export<FrameCountProc>("TksSim_FrameCount");
-    auto get = Export<GetFrameProc>("TksSim_GetFrame");
-    if (!count || !get)
+    const CStreamExports log = StreamExports();
+    if (!log.Found())
         return frames;
-    const LONG total = count();
-    frames.reserve(static_cast<size_t>(total > 0 ? total : 0));
-    for (LONG i = 0; i < total; ++i) {
+    for (LONG stream = 0, kept = log.streams(); stream < kept; ++stream) {
         TksSimFrame raw;
-        if (!get(i, &raw))
-            break;
-        frames.push_back(FrameOf(raw));
+        if (!log.get(stream, 0, &raw) || raw.writtenQpc < fromQpc)
+            continue;
+        const LONG total = log.frames(stream);
+        frames.reserve(frames.size() + static_cast<size_t>(total));
+        for (LONG i = 0; i < total && log.get(stream, i, &raw); ++i)
+            frames.push_back(FrameOf(raw, stream));
     }
     return frames;
+}
+
+long CTrackerStatistics::FramesWrittenBetween(LONGLONG fromQpc, LONGLONG untilQpc) const
+{
+    const CStreamExports log = StreamExports();
+    if (!log.Found())
+        return 0;
+    // The first frame of the stream written at or after the moment.
+    auto firstFrom = [&](LONG stream, LONG frames, LONGLONG qpc) {
+        LONG low = 0, high = frames;
+        while (low < high) {
+            const LONG middle = low + (high - low) / 2;
+            TksSimFrame raw;
+            if (log.get(stream, middle, &raw) && raw.writtenQpc < qpc)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    long written = 0;
+    for (LONG stream = 0, kept = log.streams(); stream < kept; ++stream) {
+        const LONG frames = log.frames(stream);
+        written += firstFrom(stream, frames, untilQpc) - firstFrom(stream, frames, fromQpc);
+    }
+    return written;
 }
 
 std::vector<CTrackerOutage> CTrackerStatistics::Outages() const
@@ -85,12 +119,14 @@ std::vector<CTrackerOutage> CTrackerStatistics::Outages() const
 
 bool CTrackerStatistics::LatestFrame(CStreamFrame& frame) const
 {
-    auto count = Export<FrameCountProc>("TksSim_FrameCount");
-    auto get = Export<GetFrameProc>("TksSim_GetFrame");
-    TksSimFrame raw;
-    if (!count || !get || !get(count() - 1, &raw))
+    const CStreamExports log = StreamExports();
+    if (!log.Found())
         return false;
-    frame = FrameOf(raw);
+    const LONG stream = log.streams() - 1;
+    TksSimFrame raw;
+    if (!log.get(stream, log.frames(stream) - 1, &raw))
+        return false;
+    frame = FrameOf(raw, stream);
     return true;
 }
 
@@ -105,10 +141,17 @@ bool CTrackerStatistics::PathEnded() const
     return stats.streaming == 0 && stats.deviceLost == 0 && stats.lostInStream == 0;
 }
 
-bool CTrackerStatistics::StreamDelivered(const CHostDigitizer& digitizer) const
+bool CTrackerStatistics::StreamDelivered(const CHostDigitizer& digitizer, bool byNumber) const
 {
     if (!PathEnded())
         return false;
+    if (byNumber) {
+        CEnabledInterval interval;
+        long rays = 0;
+        if (!digitizer.LatestInterval(interval, rays))
+            return false;
+        return rays > 0 && rays >= FramesWrittenBetween(interval.fromQpc, interval.untilQpc);
+    }
     CHostRay ray;
     CStreamFrame frame;
     if (!digitizer.LatestRay(ray) || !LatestFrame(frame))
