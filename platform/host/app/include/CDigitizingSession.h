@@ -20,7 +20,14 @@ protected:
     void PrintSummary() override;
 
 private:
+    // Rays that are not their frames bit for bit, smoothed or given in the
+    // reference sensor's frame, are paired with frames by number.
+    bool PairsByNumber();
+
     CTrackerStatistics m_tracker;
+    // Frames with station 2 have come since the load: the plug-in gives
+    // the stylus in the reference sensor's frame.
+    bool m_referenceSeen = false;
     CStreamReport m_report;
     COutageReport m_outages;
     TksSimStats m_stats = {};

@@ -90,6 +90,8 @@ public:
     CDebugMonitor& Traces() { return m_traces; }
     // What the main window shows of the session.
     const CSessionView& View() const { return m_view; }
+    // The view's figure of the sensor that points are relative to.
+    void ShowReference(const wchar_t* reference);
     // The stylus smoothing in effect in the loaded plug-in (PlugInSmoothing),
     // as of its load and its last command; and whether any level but Off
     // has been in effect since the load, when rays may differ from frames.

@@ -18,6 +18,7 @@ struct CStreamFrame {
     DWORD timestampUs;  // from the frame's header: microseconds, modulo 2^32
     LONGLONG writtenQpc;
     long stream;        // the tracker's stream that wrote it: frames of one stream are adjacent
+    DWORD size;         // bytes: 36, or 64 when station 2 reports as well
 };
 
 // The sample of rank p in [0, 100] (nearest rank); 0 for no samples.

@@ -8,6 +8,8 @@
 namespace {
 
 const DWORD kDrainMs = 1500;
+// A frame with station 2 after station 1.
+const DWORD kReferencedFrameBytes = 64;
 // Longer than the reader's read wait, so a frame older than this that the
 // reader has not handed on is lost, not late.
 const LONGLONG kInFlightMs = 1000;
@@ -34,6 +36,7 @@ CDigitizingSession::CDigitizingSession(const CHostSessionArgs& args)
 void CDigitizingSession::OnLoaded()
 {
     m_loadedQpc = QpcNow();
+    m_referenceSeen = false;
     // What the host asks a digitizer before it takes its rays.
     CRhinoPlugIn* plugIn = App().PlugIn();
     if (plugIn && plugIn->PlugInType() == CRhinoPlugIn::digitizer_plugin) {
@@ -59,9 +62,20 @@ void CDigitizingSession::OnLoaded()
     }
 }
 
+bool CDigitizingSession::PairsByNumber()
+{
+    return App().RaysSmoothedSinceLoad() || m_referenceSeen;
+}
+
 void CDigitizingSession::OnTick()
 {
-    if (m_tracker.StreamDelivered(App().Digitizer(), App().RaysSmoothedSinceLoad())) {
+    // The tracker's latest frame says whether station 2 reports.
+    CStreamFrame latest;
+    const bool reference = m_tracker.LatestFrame(latest) && latest.size == kReferencedFrameBytes;
+    m_referenceSeen = m_referenceSeen || reference;
+    App().ShowReference(reference ? L"station 2" : L"none");
+
+    if (m_tracker.StreamDelivered(App().Digitizer(), PairsByNumber())) {
         RequestEnd();
         return;
     }
@@ -69,7 +83,7 @@ void CDigitizingSession::OnTick()
     // ray: the session ends once the reader has had time to drain the pipe.
     // Smoothed rays are counted, and a frame lost keeps the count short for
     // good: there too the session ends after the drain.
-    const bool drains = !App().IsDigitizerEnabled() || App().RaysSmoothedSinceLoad();
+    const bool drains = !App().IsDigitizerEnabled() || PairsByNumber();
     if (!m_tracker.PathEnded() || !drains) {
         m_streamEndedTick = 0;
         return;
@@ -86,7 +100,7 @@ void CDigitizingSession::OnBeforeDisable()
         return;
     std::vector<CStreamFrame> frames;
     std::vector<CHostRay> rays;
-    if (App().RaysSmoothedSinceLoad()) {
+    if (PairsByNumber()) {
         // Counted by number, the frames of the last moments are judged too:
         // the rays taken after the frames hold theirs.
         frames = m_tracker.Frames(m_streamsFromQpc);
@@ -154,7 +168,14 @@ void CDigitizingSession::PrintSummary()
             m_report.raysBeforeLog);
     if (m_report.strayRays)
         Say(L"Host: %ld rays matched no frame the tracker wrote\n", m_report.strayRays);
-    if (m_report.byNumber)
+    if (m_report.byNumber && m_referenceSeen)
+        Say(L"Host: the reference sensor on station 2 was in use, so rays are the stylus in "
+            L"the part's frame, not their frames bit for bit: the k-th ray of an enabled "
+            L"interval is taken for the k-th frame written in it, for frames read, frames lost "
+            L"and latency; enabled intervals whose rays and frames differ in number, which give "
+            L"no latency: %ld of %ld\n",
+            m_report.intervalsUnpaired, m_report.intervals);
+    else if (m_report.byNumber)
         Say(L"Host: stylus smoothing was on (at the end: %ls), so rays are not their frames bit "
             L"for bit: the k-th ray of an enabled interval is taken for the k-th frame written "
             L"in it, for frames read, frames lost and latency; enabled intervals whose rays and "

@@ -208,6 +208,15 @@ void CHostApplication::TakePlugInSmoothing()
         InvalidateRect(m_wnd, nullptr, FALSE);
 }
 
+void CHostApplication::ShowReference(const wchar_t* reference)
+{
+    if (m_view.Reference() == reference)
+        return;
+    m_view.SetReference(reference);
+    if (m_wnd)
+        InvalidateRect(m_wnd, nullptr, FALSE);
+}
+
 void CHostApplication::SetDigitizerEnabled(bool enable)
 {
     if (!m_plugIn)

@@ -48,6 +48,7 @@ CStreamFrame FrameOf(const TksSimFrame& raw, long stream)
     memcpy(frame.ori, raw.bytes + 24, 12);
     frame.writtenQpc = raw.writtenQpc;
     frame.stream = stream;
+    frame.size = raw.size;
     return frame;
 }
 }  // namespace
