@@ -2,16 +2,12 @@
 // "Hemisphere", with the outcome turned into a host result code.
 #pragma once
 
-#include "rhinoSdk.h"
+#include "CPlugInCommand.h"
 
-class CCommand_Hemisphere : public CRhinoCommand {
+class CCommand_Hemisphere : public CPlugInCommand<CCommand_Hemisphere> {
 public:
-    CCommand_Hemisphere();
-    ~CCommand_Hemisphere() override;
-
-    GUID CommandUUID() override;
-    using CRhinoCommand::EnglishCommandName;
-    const wchar_t* EnglishCommandName() override;
-    const wchar_t* LocalCommandName() override;
     result RunCommand(const CRhinoCommandContext& context) override;
+
+    static const GUID kUuid;
+    static const wchar_t kName[];
 };
