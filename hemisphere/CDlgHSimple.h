@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "CRhinoDialog.h"
+#include "CHelpButtonDialog.h"
+#include "HelpFile.h"
 
-class CDlgHSimple : public CRhinoDialog {
+class CDlgHSimple : public CHelpButtonDialog<CDlgHSimple> {
 public:
     explicit CDlgHSimple(HWND parent);
     ~CDlgHSimple() override;
@@ -19,11 +20,8 @@ public:
     int m_nChoice;               // 0 to 6, -1 when no button is checked
     std::wstring m_strHelpFile;  // path or bare name of the help file
 
+    static constexpr DWORD kHelpContext = kHelpContextHemisphere;
+
 protected:
     void DoDataExchange(CUiDataExchange& dx) override;
-    void OnOK() override;
-    UI_DECLARE_COMMAND_MAP();
-
-private:
-    void OnHelp();
 };

@@ -1,7 +1,8 @@
 // The hemisphere setting: the dialog on the current vector, and the choice
 // applied to station 1 of the running tracker, and to station 2 when it is
 // the reference sensor. The stream is not touched.
-#include "CDigitize_VantorelPlugIn.h"
+#include "HemisphereSetting.h"
+
 #include "CDlgHSimple.h"
 #include "HemisphereChoice.h"
 #include "QxTypes.h"
@@ -26,30 +27,29 @@ int SendHemisphere(CTKSdev& tracker, int station, const float (&vector)[3])
 }
 }  // namespace
 
-int CDigitize_VantorelPlugIn::EditHemisphere()
+int EditHemisphereSetting(CTrackerStream& stream, const std::wstring& helpPath, float (&hemisphere)[3])
 {
     // Without a device object the load failed and nothing can be applied.
-    CTKSdev* const tracker = m_stream.Device();
+    CTKSdev* const tracker = stream.Device();
     if (!tracker)
         return 0;
     CUiResourceScope resources;
     CDlgHSimple dialog(RhinoApp().MainWnd());
-    dialog.ChoiceFromHemisphere(m_fHemisphere[0], m_fHemisphere[1], m_fHemisphere[2]);
-    dialog.m_strHelpFile = m_strHelpPath;
+    dialog.ChoiceFromHemisphere(hemisphere[0], hemisphere[1], hemisphere[2]);
+    dialog.m_strHelpFile = helpPath;
     if (dialog.DoModal() != IDOK)
         return 1;
 
     // The new choice is kept whatever the tracker says: it is saved with the
     // profile and applied again at the next start.
-    m_fHemisphere[0] = m_fHemisphere[1] = m_fHemisphere[2] = 0.0f;
+    hemisphere[0] = hemisphere[1] = hemisphere[2] = 0.0f;
     if (static_cast<unsigned int>(dialog.m_nChoice) <= static_cast<unsigned int>(kChoiceMinusZ))
-        CDlgHSimple::HemisphereFromChoice(dialog.m_nChoice, m_fHemisphere[0], m_fHemisphere[1],
-                                          m_fHemisphere[2]);
+        CDlgHSimple::HemisphereFromChoice(dialog.m_nChoice, hemisphere[0], hemisphere[1], hemisphere[2]);
 
-    int applied = SendHemisphere(*tracker, kStation, m_fHemisphere);
+    int applied = SendHemisphere(*tracker, kStation, hemisphere);
     // The reference sensor shares the stylus's hemisphere; station 1's
     // choice stands whatever station 2 says.
-    if (applied && m_stream.Reference() == ReferenceSensor::inUse)
-        applied = SendHemisphere(*tracker, kReferenceStation, m_fHemisphere);
+    if (applied && stream.Reference() == ReferenceSensor::inUse)
+        applied = SendHemisphere(*tracker, kReferenceStation, hemisphere);
     return applied;
 }

@@ -1,5 +1,5 @@
 // The hemisphere vector in the host's profile.
-#include "CDigitize_VantorelPlugIn.h"
+#include "HemisphereSetting.h"
 
 namespace {
 const wchar_t kEntryX[] = L"HemisphereX";
@@ -7,24 +7,23 @@ const wchar_t kEntryY[] = L"HemisphereY";
 const wchar_t kEntryZ[] = L"HemisphereZ";
 }  // namespace
 
-void CDigitize_VantorelPlugIn::LoadHemisphereProfile(const wchar_t* section,
-                                                     CRhinoProfileContext& profile)
+bool LoadHemisphereSetting(const wchar_t* section, CRhinoProfileContext& profile, float (&hemisphere)[3])
 {
     // A component whose entry is missing keeps the current value; only the
     // first entry decides whether a stored vector exists.
-    double x = m_fHemisphere[0], y = m_fHemisphere[1], z = m_fHemisphere[2];
-    m_bHemisphereLoaded = profile.LoadProfileDouble(section, kEntryX, &x) ? 1 : 0;
+    double x = hemisphere[0], y = hemisphere[1], z = hemisphere[2];
+    const bool loaded = profile.LoadProfileDouble(section, kEntryX, &x);
     profile.LoadProfileDouble(section, kEntryY, &y);
     profile.LoadProfileDouble(section, kEntryZ, &z);
-    m_fHemisphere[0] = static_cast<float>(x);
-    m_fHemisphere[1] = static_cast<float>(y);
-    m_fHemisphere[2] = static_cast<float>(z);
+    hemisphere[0] = static_cast<float>(x);
+    hemisphere[1] = static_cast<float>(y);
+    hemisphere[2] = static_cast<float>(z);
+    return loaded;
 }
 
-void CDigitize_VantorelPlugIn::SaveHemisphereProfile(const wchar_t* section,
-                                                     CRhinoProfileContext& profile)
+void SaveHemisphereSetting(const wchar_t* section, CRhinoProfileContext& profile, const float (&hemisphere)[3])
 {
-    profile.SaveProfileDouble(section, kEntryX, m_fHemisphere[0]);
-    profile.SaveProfileDouble(section, kEntryY, m_fHemisphere[1]);
-    profile.SaveProfileDouble(section, kEntryZ, m_fHemisphere[2]);
+    profile.SaveProfileDouble(section, kEntryX, hemisphere[0]);
+    profile.SaveProfileDouble(section, kEntryY, hemisphere[1]);
+    profile.SaveProfileDouble(section, kEntryZ, hemisphere[2]);
 }

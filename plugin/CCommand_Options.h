@@ -2,16 +2,12 @@
 // choice applies at once, while the stream runs. It has no menu item.
 #pragma once
 
-#include "rhinoSdk.h"
+#include "CPlugInCommand.h"
 
-class CCommand_Options : public CRhinoCommand {
+class CCommand_Options : public CPlugInCommand<CCommand_Options> {
 public:
-    CCommand_Options();
-    ~CCommand_Options() override;
-
-    GUID CommandUUID() override;
-    using CRhinoCommand::EnglishCommandName;
-    const wchar_t* EnglishCommandName() override;
-    const wchar_t* LocalCommandName() override;
     result RunCommand(const CRhinoCommandContext& context) override;
+
+    static const GUID kUuid;
+    static const wchar_t kName[];
 };

@@ -3,16 +3,12 @@
 // the host. It has no menu item.
 #pragma once
 
-#include "rhinoSdk.h"
+#include "CPlugInCommand.h"
 
-class CCommand_Reconnect : public CRhinoCommand {
+class CCommand_Reconnect : public CPlugInCommand<CCommand_Reconnect> {
 public:
-    CCommand_Reconnect();
-    ~CCommand_Reconnect() override;
-
-    GUID CommandUUID() override;
-    using CRhinoCommand::EnglishCommandName;
-    const wchar_t* EnglishCommandName() override;
-    const wchar_t* LocalCommandName() override;
     result RunCommand(const CRhinoCommandContext& context) override;
+
+    static const GUID kUuid;
+    static const wchar_t kName[];
 };

@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "CRhinoDialog.h"
+#include "CHelpButtonDialog.h"
+#include "HelpFile.h"
 
-class CDlgOptions : public CRhinoDialog {
+class CDlgOptions : public CHelpButtonDialog<CDlgOptions> {
 public:
     explicit CDlgOptions(HWND parent);
     ~CDlgOptions() override;
@@ -17,11 +18,8 @@ public:
     int m_bReferenceSensor;
     std::wstring m_strHelpFile;  // path or bare name of the help file
 
+    static constexpr DWORD kHelpContext = kHelpContextOptions;
+
 protected:
     void DoDataExchange(CUiDataExchange& dx) override;
-    void OnOK() override;
-    UI_DECLARE_COMMAND_MAP();
-
-private:
-    void OnHelp();
 };

@@ -12,6 +12,7 @@
 #include "CRhinoRegistryProfile.h"
 #include "CStreamAccounting.h"
 #include "CTrackerStatistics.h"
+#include "TraceLines.h"
 
 namespace {
 
@@ -44,21 +45,8 @@ protected:
         Host().SetDigitizerEnabled(true);
     }
 
-    int CountStartingWith(const char* start)
-    {
-        int count = 0;
-        for (const std::string& line : Traces())
-            count += line.compare(0, strlen(start), start) == 0;
-        return count;
-    }
     int Rays() { return static_cast<int>(Host().Digitizer().Counts().rays); }
-    int Calls(const char* call)
-    {
-        int count = 0;
-        for (const std::string& line : TrackerCalls())
-            count += line.compare(0, strlen(call), call) == 0;
-        return count;
-    }
+    int Calls(const char* call) { return CountStartingWith(TrackerCalls(), call); }
     // Rays come again: more than before within the time given.
     bool RaysFlowAgain(DWORD timeoutMs)
     {
@@ -82,16 +70,16 @@ TEST_F(AutoReconnect, OutagesHealWithNoCommandAndNoDialog)
         SCOPED_TRACE(load);
         ApplyScenario();
         // The traces of the test so far, the earlier load's among them.
-        const int lostBefore = CountStartingWith(kLost);
-        const int backBefore = CountStartingWith(kBackPrefix);
+        const int lostBefore = TraceCountStartingWith(kLost);
+        const int backBefore = TraceCountStartingWith(kBackPrefix);
         const int failedReadsBefore = TraceCount(kReadFailed);
         LoadWithOption(true);
         Host().Dialogs().Clear();
         for (int outage = 1; outage <= 3; ++outage) {
             SCOPED_TRACE(outage);
-            ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kBackPrefix) - backBefore >= outage; },
+            ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith(kBackPrefix) - backBefore >= outage; },
                                   15000));
-            EXPECT_EQ(CountStartingWith(kLost) - lostBefore, outage);
+            EXPECT_EQ(TraceCountStartingWith(kLost) - lostBefore, outage);
             ASSERT_TRUE(RaysFlowAgain(5000)) << "rays flow again";
         }
         EXPECT_TRUE(Host().Dialogs().Dialogs().empty()) << "no dialog, no message box";
@@ -162,7 +150,7 @@ TEST_F(AutoReconnect, OffChangesNothing)
     EXPECT_LE(Rays() - raysAtLoss, 2);
     EXPECT_GE(TraceCount(kReadFailed), 5);
     EXPECT_EQ(TrackerCalls(), std::vector<std::string>());
-    EXPECT_EQ(CountStartingWith("AutoReconnect: "), 0);
+    EXPECT_EQ(TraceCountStartingWith("AutoReconnect: "), 0);
     EXPECT_EQ(ProbeState().autoReconnectChosen, 0);
     Unload();
     double entry = 0;
@@ -188,12 +176,12 @@ TEST_F(AutoReconnect, AMissingReferenceIsTracedNotShownOnTheWayBack)
     Host().SetDigitizerEnabled(true);
     ASSERT_EQ(Host().Dialogs().Dialogs().size(), 1u);
     EXPECT_TRUE(Host().Dialogs().Dialogs()[0].messageBox);
-    EXPECT_EQ(CountStartingWith(notFound), 1);
+    EXPECT_EQ(TraceCountStartingWith(notFound), 1);
 
     Host().Dialogs().Clear();
-    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kBackPrefix) >= 1; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith(kBackPrefix) >= 1; }, 15000));
     ASSERT_TRUE(RaysFlowAgain(5000));
-    EXPECT_EQ(CountStartingWith(notFound), 2);
+    EXPECT_EQ(TraceCountStartingWith(notFound), 2);
     EXPECT_TRUE(Host().Dialogs().Dialogs().empty()) << "no message box on the way back";
     EXPECT_EQ(ProbeState().frameSize, 36);
     EXPECT_EQ(ProbeState().referenceSensor, 1) << "still chosen: the next start looks again";
@@ -206,8 +194,8 @@ TEST_F(AutoReconnect, LostForGoodThenUnloadIsClean)
     Scenario().deviceBackAfterMs = 0;
     ApplyScenario();
     LoadWithOption(true);
-    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kFailedPrefix) >= 2; }, 10000));
-    EXPECT_EQ(CountStartingWith(kLost), 1);
+    ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith(kFailedPrefix) >= 2; }, 10000));
+    EXPECT_EQ(TraceCountStartingWith(kLost), 1);
     EXPECT_EQ(ProbeState().pipeThreadId, 0u) << "the reader is stopped through the outage";
     EXPECT_TRUE(Host().Dialogs().Dialogs().empty());
     Unload();
@@ -224,7 +212,7 @@ TEST_F(AutoReconnect, ASlowDiscoveryQueuesNoAttempts)
     Scenario().slowCallMs = 3000;
     ApplyScenario();
     LoadWithOption(true);
-    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kLost) == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith(kLost) == 1; }, 5000));
     TksSim_ClearCallLog();
     const DWORD start = GetTickCount();
     Host().PumpMessages(11000);
@@ -247,7 +235,7 @@ TEST_F(AutoReconnect, AnUnloadDuringASlowDiscoveryLeavesTheDeviceToItsThread)
     Scenario().slowCallMs = 6000;
     ApplyScenario();
     LoadWithOption(true);
-    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kLost) == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith(kLost) == 1; }, 5000));
     TksSim_ClearCallLog();
     // The first attempt begins 2 s after the let-go; pumped on through its
     // discovery, the host's messages still flow every few milliseconds.
@@ -263,7 +251,7 @@ TEST_F(AutoReconnect, AnUnloadDuringASlowDiscoveryLeavesTheDeviceToItsThread)
     EXPECT_LT(longestGap, 1000u) << "the host was held by the discovery";
 
     Unload();
-    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith("AutoReconnect: a discovery still runs") == 1; },
+    ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith("AutoReconnect: a discovery still runs") == 1; },
                           1000));
     // Its thread keeps the library until its call has returned and the
     // device is let go.
@@ -286,9 +274,9 @@ TEST_F(AutoReconnect, NothingIsTriedWhileTheHemisphereDialogIsOpen)
     int result = -1;
     ASSERT_TRUE(Host().RunCommand(L"Vantorel_Hemisphere", result));
     EXPECT_EQ(TrackerStats().deviceLost, 1) << "the device went while the dialog was open";
-    EXPECT_EQ(CountStartingWith("AutoReconnect: "), 0);
+    EXPECT_EQ(TraceCountStartingWith("AutoReconnect: "), 0);
     EXPECT_EQ(TrackerCalls(), std::vector<std::string>()) << "no tracker call under the dialog";
-    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kBackPrefix) == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith(kBackPrefix) == 1; }, 10000));
     EXPECT_TRUE(RaysFlowAgain(5000));
     Unload();
 }
@@ -301,15 +289,15 @@ TEST_F(AutoReconnect, TheManualCommandDuringAnOutageRunsAlone)
     Scenario().deviceBackAfterMs = 6000;
     ApplyScenario();
     LoadWithOption(true);
-    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kLost) == 1; }, 5000));
-    const int attemptsBefore = CountStartingWith(kFailedPrefix);
+    ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith(kLost) == 1; }, 5000));
+    const int attemptsBefore = TraceCountStartingWith(kFailedPrefix);
     // The device is still away: the retry dialog comes, stays a while, and
     // the user gives up.
     Host().Dialogs().Queue(CDialogAnswer().Wait(3000).Click(IDCANCEL));
     int result = -1;
     ASSERT_TRUE(Host().RunCommand(L"Vantorel_Reconnect", result));
-    EXPECT_EQ(CountStartingWith(kFailedPrefix), attemptsBefore) << "no attempt beside the command";
-    ASSERT_TRUE(PumpUntil([&] { return CountStartingWith(kBackPrefix) == 1; }, 15000));
+    EXPECT_EQ(TraceCountStartingWith(kFailedPrefix), attemptsBefore) << "no attempt beside the command";
+    ASSERT_TRUE(PumpUntil([&] { return TraceCountStartingWith(kBackPrefix) == 1; }, 15000));
     EXPECT_TRUE(RaysFlowAgain(5000));
     Unload();
 }
@@ -335,7 +323,7 @@ TEST_F(AutoReconnect, QuietWithoutALossIsNoOutage)
         LoadWithOption(true);
         TksSim_ClearCallLog();
         Host().PumpMessages(5000);
-        EXPECT_EQ(CountStartingWith("AutoReconnect: "), 0);
+        EXPECT_EQ(TraceCountStartingWith("AutoReconnect: "), 0);
         EXPECT_EQ(Calls("DiscoverCnx"), 0);
         EXPECT_EQ(Calls("Disconnect"), 0);
         Unload();

@@ -12,6 +12,7 @@
 #include <wchar.h>
 
 #include "CDialogAnswer.h"
+#include "DialogWaysOut.h"
 
 namespace {
 
@@ -113,15 +114,7 @@ TEST_F(HemisphereCommand, OpensOnTheCurrentChoiceAndOkAppliesTheSelectedOne)
 TEST_F(HemisphereCommand, CancelEscapeAndCloseBoxChangeNothing)
 {
     LoadWithVector({0, 0, -1});
-    const struct {
-        const char* name;
-        CDialogAnswer answer;
-    } cases[] = {
-        {"cancel", CDialogAnswer().Check(kTrack).Click(IDCANCEL)},
-        {"escape", CDialogAnswer().Check(kTrack).PressEscape()},
-        {"close box", CDialogAnswer().Check(kTrack).CloseBox()},
-    };
-    for (const auto& c : cases) {
+    for (const DialogWayOut& c : WaysOutWithoutOk(CDialogAnswer().Check(kTrack))) {
         SCOPED_TRACE(c.name);
         Restart();
         Host().Dialogs().Queue(c.answer);

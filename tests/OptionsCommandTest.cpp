@@ -7,6 +7,7 @@
 #include "DialogTemplate.h"
 
 #include "CDialogAnswer.h"
+#include "DialogWaysOut.h"
 #include "CRhinoRegistryProfile.h"
 #include "resource.h"
 
@@ -175,14 +176,7 @@ TEST_F(OptionsCommand, OpensOnTheCurrentLevelAndOkAppliesTheCheckedOneWhileStrea
 // were, whether a choice had been made before or not.
 TEST_F(OptionsCommand, CancelEscapeAndCloseBoxChangeNothing)
 {
-    const struct {
-        const char* name;
-        CDialogAnswer answer;
-    } ways[] = {
-        {"cancel", CDialogAnswer().Check(IDC_SMOOTHING_STRONG).Click(IDCANCEL)},
-        {"escape", CDialogAnswer().Check(IDC_SMOOTHING_STRONG).PressEscape()},
-        {"close box", CDialogAnswer().Check(IDC_SMOOTHING_STRONG).CloseBox()},
-    };
+    const std::vector<DialogWayOut> ways = WaysOutWithoutOk(CDialogAnswer().Check(IDC_SMOOTHING_STRONG));
     for (int stored : {kNoEntry, 1}) {
         LoadWithStoredLevel(stored);
         const LONG level = stored == kNoEntry ? 0 : stored;

@@ -23,6 +23,7 @@
 #include "MotionFrame.h"
 #include "ProgramFolder.h"
 #include "TestPipeServer.h"
+#include "TraceLines.h"
 
 namespace {
 
@@ -66,11 +67,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_lock);
             const bool numbered = std::fabs(ray.m_P.x) < 1e6;
-            int pointLines = 0;
-            if (traces) {
-                for (const std::string& line : traces->Lines())
-                    pointLines += line.compare(0, 7, "Point: ") == 0;
-            }
+            const int pointLines = traces ? CountStartingWith(traces->Lines(), "Point: ") : 0;
             m_rays.push_back({numbered ? static_cast<int>(ray.m_P.x) : -1, flags, ray, pointLines});
         }
         const int frame = static_cast<int>(ray.m_P.x);
@@ -99,7 +96,7 @@ bool WaitFor(Predicate done, DWORD timeoutMs = 5000)
     return true;
 }
 
-std::vector<unsigned char> Bytes(int n, int sty = 0, size_t count = 36)
+std::vector<unsigned char> Bytes(int n, int sty = 0, size_t count = sizeof(MotionFrame))
 {
     std::vector<unsigned char> frame = CTestPipeServer::Frame(n, sty);
     frame.resize(count);
@@ -109,11 +106,12 @@ std::vector<unsigned char> Bytes(int n, int sty = 0, size_t count = 36)
 // A frame with the position and orientation given, as float values.
 std::vector<unsigned char> FrameAt(const float (&pos)[3], const float (&ori)[3], int sty = 0)
 {
-    std::vector<unsigned char> frame(36, 0);
-    memcpy(&frame[8], pos, 12);
-    memcpy(&frame[20], &sty, 4);
-    memcpy(&frame[24], ori, 12);
-    return frame;
+    MotionFrame frame = {};
+    memcpy(frame.pos, pos, sizeof(frame.pos));
+    frame.sty = sty;
+    memcpy(frame.ori, ori, sizeof(frame.ori));
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&frame);
+    return std::vector<unsigned char>(bytes, bytes + sizeof(frame));
 }
 
 // Frame n of the test's server with a reference sensor at the pose given,
@@ -122,8 +120,7 @@ std::vector<unsigned char> Referenced(int n, int sty, const float (&refPos)[3],
                                       const float (&refOri)[3], size_t count = 64)
 {
     ReferencedMotionFrame frame = {};
-    const std::vector<unsigned char> stylus = CTestPipeServer::Frame(n, sty);
-    memcpy(&frame.stylus, stylus.data(), sizeof(frame.stylus));
+    frame.stylus = CTestPipeServer::NumberedFrame(n, sty);
     memcpy(frame.refPos, refPos, sizeof(frame.refPos));
     frame.refSty = 7;  // carried, and never taken for a button
     memcpy(frame.refOri, refOri, sizeof(frame.refOri));
@@ -172,14 +169,6 @@ struct ReaderCase {
 };
 
 const char kReadFailed[] = "PipeThreadProc: ReadPipe Failed\r\n";
-
-int CountStartingWith(const CDebugMonitor& traces, const std::string& start)
-{
-    int count = 0;
-    for (const std::string& line : traces.Lines())
-        count += line.compare(0, start.size(), start) == 0;
-    return count;
-}
 
 class PipeReader : public ::testing::Test {
 protected:
@@ -417,12 +406,8 @@ TEST_F(PipeReader, HandsOverWholeFramesOnlyAndEndsOnRequest)
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(owner.counted.load(), static_cast<int>(c.rays.size()));
 
-        for (const auto& expected : c.traceCounts) {
-            int count = 0;
-            for (const std::string& line : m_traces.Lines())
-                count += line.compare(0, strlen(expected.first), expected.first) == 0;
-            EXPECT_EQ(count, expected.second) << expected.first;
-        }
+        for (const auto& expected : c.traceCounts)
+            EXPECT_EQ(CountStartingWith(m_traces.Lines(), expected.first), expected.second) << expected.first;
     }
 }
 
@@ -529,7 +514,7 @@ TEST_F(PipeReader, ReadsThePipeWhenItsServerCannotBeAsked)
         EXPECT_TRUE(WaitFor([&] { return owner.Rays().size() == 1; }));
         ASSERT_TRUE(reader.StopAndWait());
         ASSERT_TRUE(m_traces.Sync());
-        EXPECT_EQ(CountStartingWith(m_traces, "PipeThreadProc: the pipe's server could not be "
+        EXPECT_EQ(CountStartingWith(m_traces.Lines(), "PipeThreadProc: the pipe's server could not be "
                                               "asked (error 50); its end is read"),
                   c.checkTraces);
     }
@@ -640,11 +625,11 @@ TEST_F(PipeReader, ReadsOnlyAPipeThatThisProcessServes)
         ASSERT_TRUE(WaitFor([&] { return reader.ThreadId() == 0; }));
         EXPECT_TRUE(owner.Rays().empty()) << "no frame of the other process is handed over";
         ASSERT_TRUE(m_traces.Sync());
-        EXPECT_GE(CountStartingWith(m_traces, foreignTrace), 1);
-        EXPECT_LE(CountStartingWith(m_traces, foreignTrace), 9) << "a bounded number of instances";
+        EXPECT_GE(CountStartingWith(m_traces.Lines(), foreignTrace), 1);
+        EXPECT_LE(CountStartingWith(m_traces.Lines(), foreignTrace), 9) << "a bounded number of instances";
         // Giving up is told as what it is, not as a failed CreateFile.
-        EXPECT_EQ(CountStartingWith(m_traces, "RingThreadProc: CreateFile (pipe) failed"), 0);
-        EXPECT_EQ(CountStartingWith(m_traces, "PipeThreadProc: no end of the pipe is served by this "
+        EXPECT_EQ(CountStartingWith(m_traces.Lines(), "RingThreadProc: CreateFile (pipe) failed"), 0);
+        EXPECT_EQ(CountStartingWith(m_traces.Lines(), "PipeThreadProc: no end of the pipe is served by this "
                                               "process; "),
                   1);
         EXPECT_TRUE(reader.StopAndWait());

@@ -1,5 +1,6 @@
 #include "PlugInHarness.h"
 #include "ProgramFolder.h"
+#include "TraceLines.h"
 
 #include <sstream>
 
@@ -129,6 +130,16 @@ int PlugInHarness::TraceCount(const char* line)
     m_traces.Sync();
     SettleTraces();
     return m_traces.Count(line);
+}
+
+int PlugInHarness::TraceCountStartingWith(const char* start)
+{
+    return CountStartingWith(Traces(), start);
+}
+
+int PlugInHarness::TraceCountContaining(const char* text)
+{
+    return CountContaining(Traces(), text);
 }
 
 TksSimStats PlugInHarness::TrackerStats()

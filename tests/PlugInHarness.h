@@ -36,6 +36,9 @@ protected:
     // Trace lines captured so far (after a sync).
     std::vector<std::string> Traces();
     int TraceCount(const char* line);
+    // Trace lines that begin with start, for those that carry a value.
+    int TraceCountStartingWith(const char* start);
+    int TraceCountContaining(const char* text);
 
     // Pumps until the predicate holds or the time is up.
     template <typename Predicate>

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CDialogAnswer.h"
+#include "DialogWaysOut.h"
 #include "PlugInVersion.h"
 
 namespace {
@@ -200,21 +201,21 @@ TEST_F(PlugInLoad, NoTrackerObjectFailsTheLoadWithoutTouchingIt)
 // Discovery and the retry dialog.
 TEST_F(PlugInLoad, RetryDialogUntilTheTrackerAnswersOrTheUserGivesUp)
 {
-    const struct {
+    struct Case {
         const char* name;
         int absentDiscoveries;
         std::vector<CDialogAnswer> answers;
         bool loads;
         size_t discoveries;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"present at once", 0, {}, true, 1},
         {"present after two retries", 2,
          {CDialogAnswer().Click(4), CDialogAnswer().Click(4)}, true, 3},
-        {"cancel", 5, {CDialogAnswer().Click(IDCANCEL)}, false, 1},
-        {"escape", 5, {CDialogAnswer().PressEscape()}, false, 1},
-        {"close box", 5, {CDialogAnswer().CloseBox()}, false, 1},
-        {"retry, then cancel", 5, {CDialogAnswer().Click(4), CDialogAnswer().Click(IDCANCEL)}, false, 2},
     };
+    for (const DialogWayOut& way : WaysOutWithoutOk())
+        cases.push_back({way.name, 5, {way.answer}, false, 1});
+    cases.push_back({"retry, then cancel", 5, {CDialogAnswer().Click(4), CDialogAnswer().Click(IDCANCEL)}, false, 2});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TksSim_ClearCallLog();

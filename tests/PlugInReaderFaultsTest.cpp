@@ -51,10 +51,9 @@ protected:
         std::vector<int> numbers;
         for (const CHostRay& ray : Host().Digitizer().Rays()) {
             const int n = static_cast<int>(ray.ray.m_P.x);
-            const std::vector<unsigned char> frame = CTestPipeServer::Frame(n);
-            float pos[3], ori[3];
-            memcpy(pos, &frame[8], 12);
-            memcpy(ori, &frame[24], 12);
+            const MotionFrame frame = CTestPipeServer::NumberedFrame(n);
+            const float* pos = frame.pos;
+            const float* ori = frame.ori;
             const bool whole = ray.ray.m_P.x == pos[0] && ray.ray.m_P.y == pos[1] &&
                                ray.ray.m_P.z == pos[2] && ray.ray.m_V.x == ori[0] &&
                                ray.ray.m_V.y == ori[1] && ray.ray.m_V.z == ori[2];
@@ -114,13 +113,8 @@ TEST_F(PlugInReaderFaults, ATornFrameInABacklogNeverBecomesARay)
     const std::vector<int> numbers = RayFrames();
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), -1), 0) << "rays that are no frame";
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
-    const std::vector<std::string> lines = Traces();
-    EXPECT_GE(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
-                                return line.find("bytes dropped to find the next frame") !=
-                                       std::string::npos;
-                            }),
-              static_cast<long>(std::size(cases)) - 1)
+    EXPECT_GE(TraceCountContaining("bytes dropped to find the next frame"),
+              static_cast<int>(std::size(cases)) - 1)
         << "each tear inside a backlog is traced with what it cost";
     HostSdk_SetServices(&Host());
 }

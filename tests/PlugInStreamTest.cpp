@@ -74,10 +74,7 @@ TEST_F(PlugInStream, EveryFrameReachesTheHostAsItsRay)
     }
     EXPECT_GT(pressed, 0);
     EXPECT_EQ(Host().Digitizer().Counts().flagOne, pressed);
-    int addressTraces = 0;
-    for (const std::string& line : Traces())
-        addressTraces += line.compare(0, 6, "pPos: ") == 0;
-    EXPECT_EQ(addressTraces, pressed);
+    EXPECT_EQ(TraceCountStartingWith("pPos: "), pressed);
     EXPECT_NE(Host().Digitizer().RayThreadId(), GetCurrentThreadId());
 }
 
@@ -91,12 +88,7 @@ TEST_F(PlugInStream, DisabledDigitizerDropsFramesButKeepsDrainingThePipe)
     ASSERT_TRUE(Host().Digitizer().WaitForRays(10, 10000));
 
     Host().SetDigitizerEnabled(false);
-    auto pressTraces = [&] {
-        int count = 0;
-        for (const std::string& line : Traces())
-            count += line.compare(0, 6, "pPos: ") == 0;
-        return count;
-    };
+    auto pressTraces = [&] { return TraceCountStartingWith("pPos: "); };
     const int pressTracesWhenDisabled = pressTraces();
     const PlugInProbeState disabled = ProbeState();
     EXPECT_EQ(disabled.frameCounter, disabled.frameDivisor);
@@ -354,11 +346,7 @@ TEST_F(PlugInStream, BlockedTraceOutputNeitherLosesFramesNorHoldsTheUnload)
     // did not fit, and the library goes with the writer.
     SetEvent(g_outputOpen);
     ASSERT_TRUE(PumpUntil([&] { return GetModuleHandleW(ProbeName()) == nullptr; }, 5000));
-    int droppedReports = 0;
-    for (const std::string& line : Traces())
-        droppedReports += line.find("trace lines dropped: the trace output did not take them in time") !=
-                          std::string::npos;
-    EXPECT_EQ(droppedReports, 1);
+    EXPECT_EQ(TraceCountContaining("trace lines dropped: the trace output did not take them in time"), 1);
     PatchImport(GetModuleHandleW(L"ZeDezIRU.dll"), "OutputDebugStringA",
                 reinterpret_cast<void*>(g_realOutput), reinterpret_cast<void**>(&g_realOutput));
 }

@@ -45,14 +45,23 @@ void CTestPipeServer::Close()
     m_pipe.Close();
 }
 
+MotionFrame CTestPipeServer::NumberedFrame(int n, int sty)
+{
+    MotionFrame frame = {};
+    memcpy(frame.header, &n, sizeof(n));
+    frame.pos[0] = static_cast<float>(n);
+    frame.pos[1] = n + 0.25f;
+    frame.pos[2] = n + 0.5f;
+    frame.sty = sty;
+    frame.ori[0] = static_cast<float>(-n);
+    frame.ori[1] = 1.0f;
+    frame.ori[2] = 2.0f;
+    return frame;
+}
+
 std::vector<unsigned char> CTestPipeServer::Frame(int n, int sty)
 {
-    const float values[7] = {static_cast<float>(n), n + 0.25f, n + 0.5f, 0.0f,
-                             static_cast<float>(-n), 1.0f, 2.0f};
-    std::vector<unsigned char> frame(36, 0);
-    memcpy(&frame[0], &n, 4);
-    memcpy(&frame[8], &values[0], 12);
-    memcpy(&frame[20], &sty, 4);
-    memcpy(&frame[24], &values[4], 12);
-    return frame;
+    const MotionFrame frame = NumberedFrame(n, sty);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&frame);
+    return std::vector<unsigned char>(bytes, bytes + sizeof(frame));
 }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "MotionFrame.h"
 #include "UniqueHandle.h"
 
 class CTestPipeServer {
@@ -19,8 +20,11 @@ public:
     bool Write(const void* bytes, DWORD count);
     void Close();
 
-    // A whole frame whose values tell it apart: position (n, n + 0.25,
-    // n + 0.5), button word sty, orientation (-n, 1, 2).
+    // A whole frame whose values tell it apart: n in the header's first
+    // word, position (n, n + 0.25, n + 0.5), button word sty, orientation
+    // (-n, 1, 2).
+    static MotionFrame NumberedFrame(int n, int sty = 0);
+    // The same frame as the bytes written into the pipe.
     static std::vector<unsigned char> Frame(int n, int sty = 0);
 
 private:
