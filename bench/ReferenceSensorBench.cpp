@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <math.h>
+#include <stdarg.h>
+#include <string.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -223,6 +225,129 @@ void MeasureHeadline(ReferenceFigures& f)
     h.ok = true;
 }
 
+// The largest difference of the six values. The reader's thread and the
+// bench's main thread run the x87 unit at different precisions (53 and 64
+// bits) and the C runtime's atan2 goes through it, so the same conversion
+// may differ in the last bit of an angle; a ray of another frame differs by
+// its noise, many orders more.
+double RayDifference(const ON_3dRay& a, const ON_3dRay& b)
+{
+    const double d[6] = {a.m_P.x - b.m_P.x, a.m_P.y - b.m_P.y, a.m_P.z - b.m_P.z,
+                         a.m_V.x - b.m_V.x, a.m_V.y - b.m_V.y, a.m_V.z - b.m_V.z};
+    double largest = 0;
+    for (double value : d)
+        largest = std::max(largest, fabs(value));
+    return largest;
+}
+
+const double kSameRay = 1e-9;
+
+// The ray the plug-in makes of a logged frame, converted here.
+ON_3dRay OwnRay(const TksSimFrame& frame)
+{
+    ReferencedMotionFrame bytes;
+    memcpy(&bytes, frame.bytes, sizeof(bytes));
+    ON_3dRay ray;
+    ReferencedFrameToRay(bytes, ray);
+    return ray;
+}
+
+// From the first ray on, the k-th ray is of the k-th frame the tracker
+// logged after that ray's frame: the digitizer is enabled from the load,
+// every logged frame went into the pipe, and the pipe keeps their order.
+// The smoothing starts afresh at the first ray, so at any level that ray is
+// its frame's conversion (to the last bit, see RayDifference), which finds
+// the frame. Frames logged
+// before it (taken by the reader's start, not handed on) are counted apart.
+// The pairing holds only when the counts after it match: a frame lost later
+// would shift every ray after it.
+void CompareWithTruth(const HostRun& run, bool smoothed, ReferenceNoiseStream* out, std::wstring& error)
+{
+    out->rays = static_cast<long>(run.rays.size());
+    out->framesLogged = static_cast<long>(run.frames.size());
+    if (run.rays.size() <= kSettleFrames) {
+        error = L"too few rays";
+        return;
+    }
+    for (const TksSimFrame& frame : run.frames) {
+        if (frame.size != sizeof(ReferencedMotionFrame)) {
+            error = L"a frame of " + std::to_wstring(frame.size) + L" bytes: station 2 not sent";
+            return;
+        }
+    }
+    size_t from = 0;
+    while (from < run.frames.size() && RayDifference(OwnRay(run.frames[from]), run.rays.front().ray) > kSameRay)
+        ++from;
+    if (from == run.frames.size()) {
+        error = L"the first ray is no logged frame's";
+        return;
+    }
+    out->beforeFirstRay = static_cast<long>(from);
+    out->lost = static_cast<long>(run.frames.size() - from) - out->rays;
+    if (out->lost != 0) {
+        error = L"rays " + std::to_wstring(out->rays) + L", frames logged from the first ray's " +
+                std::to_wstring(run.frames.size() - from) + L": not paired";
+        return;
+    }
+    double sum = 0;
+    long same = 0;
+    for (size_t k = 0; k < run.rays.size(); ++k) {
+        const TksSimFrame& frame = run.frames[from + k];
+        const ON_3dRay& ray = run.rays[k].ray;
+        if (!smoothed) {
+            const double d = RayDifference(OwnRay(frame), ray);
+            same += d == 0;
+            out->largestFromInProcess = std::max(out->largestFromInProcess, d);
+        }
+        if (k < kSettleFrames)
+            continue;
+        TksSimTruePoses truth;
+        if (!TksSim_GetTruePoses(TksSim_FrameSequence(frame.bytes), &truth) || !truth.hasReference) {
+            error = L"no truth of both sensors for frame " + std::to_wstring(TksSim_FrameSequence(frame.bytes));
+            return;
+        }
+        const ON_3dPoint trueInPart(truth.stylusInReferencePos[0], truth.stylusInReferencePos[1],
+                                    truth.stylusInReferencePos[2]);
+        const double d = Distance(ray.m_P, trueInPart);
+        sum += d * d;
+    }
+    out->rms = sqrt(sum / (run.rays.size() - kSettleFrames));
+    out->sameAsInProcess = smoothed ? -1 : same;
+    out->ok = true;
+}
+
+// Smoothing Off and Medium, each on a stylus held still on the turning part
+// and on one moving along its loop on it, both sensors noisy.
+void MeasureNoise(ReferenceFigures& f)
+{
+    ReferenceNoise& n = f.noise;
+    n.settleFrames = kSettleFrames;
+    n.positionNoise = kPositionNoise;
+    n.orientationNoise = kOrientationNoise;
+    const int levels[2] = {0, 2};  // Off, Medium
+    for (int i = 0; i < 2; ++i) {
+        for (int path : {TKSSIM_PATH_STILL, TKSSIM_PATH_DEFAULT}) {
+            TksSimScenario scenario = ReferenceScenario(PartMotion::Turning, path);
+            // No presses: a press is traced, and the traces are no part of this.
+            scenario.pressEvery = 0;
+            scenario.positionNoise = kPositionNoise;
+            scenario.orientationNoise = kOrientationNoise;
+            scenario.noiseSeed = kNoiseSeed;
+            ReferenceNoiseStream& out = path == TKSSIM_PATH_STILL ? n.still[i] : n.moving[i];
+            HostRun run;
+            std::wstring error;
+            if (RunThroughHost(scenario, true, levels[i], &run, error))
+                CompareWithTruth(run, levels[i] != 0, &out, error);
+            if (!error.empty()) {
+                NoteError(f, L"noise", error);
+                continue;
+            }
+            f.allocations += run.allocations;
+            f.allocationFrames += static_cast<long>(run.rays.size());
+        }
+    }
+}
+
 // Varied frames, both stations anywhere in reach and turned any way; the
 // same every run.
 std::vector<ReferencedMotionFrame> VariedFrames(int count)
@@ -346,6 +471,16 @@ void MeasureCost(const ReferenceBenchOptions& o, ReferenceFigures& f)
     c.frames = o.costFrames;
 }
 
+std::string Text(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
 const char* YesNo(bool met)
 {
     return met ? "met" : "MISSED";
@@ -358,6 +493,7 @@ ReferenceFigures MeasureReferenceSensor(const ReferenceBenchOptions& options)
     ReferenceFigures f;
     MeasureHeadline(f);
     MeasureCost(options, f);
+    MeasureNoise(f);
     // Every other benchmark runs with the options as a user who never chose them.
     ForgetEntry(kReferenceEntry);
     ForgetEntry(kSmoothingEntry);
@@ -383,6 +519,23 @@ void PrintReferenceSensor(const ReferenceFigures& f, const ReferenceBenchOptions
            c.runs, c.frames, c.plainNsPerFrame);
     printf("  %-58s RotationFromAngles %.1f ns (twice a frame), AnglesFromRotation %.1f ns\n", "  of which, best pass:",
            c.rotationNs, c.anglesNs);
+    const ReferenceNoise& n = f.noise;
+    printf("  rays from the truth in the part's frame, RMS, in: both sensors %.2f in and %.1f deg of noise,\n"
+           "  part turning as above, first %u rays left out\n",
+           n.positionNoise, n.orientationNoise, static_cast<unsigned>(n.settleFrames));
+    const char* names[2] = {"Off", "Medium"};
+    for (int i = 0; i < 2; ++i) {
+        const ReferenceNoiseStream& still = n.still[i];
+        const ReferenceNoiseStream& moving = n.moving[i];
+        printf("  %-58s still %.4f, moving %.4f  (%ld / %ld rays, %ld / %ld lost, %ld / %ld frames before the first)",
+               Text("  smoothing %s:", names[i]).c_str(), still.rms, moving.rms, still.rays, moving.rays, still.lost,
+               moving.lost, still.beforeFirstRay, moving.beforeFirstRay);
+        printf("\n");
+        if (still.sameAsInProcess >= 0)
+            printf("  %-58s %ld / %ld bit for bit, largest difference %.1e\n",
+                   "    rays against the conversion of their frame here:", still.sameAsInProcess + moving.sameAsInProcess,
+                   still.rays + moving.rays, std::max(still.largestFromInProcess, moving.largestFromInProcess));
+    }
     printf("  %-58s %ld in %ld frames  %s\n", "heap allocations, reader thread, referenced streams (= 0):",
            f.allocations, f.allocationFrames, Verdict(static_cast<double>(f.allocations), Goal::AtMost, 0));
     (void)options;

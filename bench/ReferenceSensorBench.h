@@ -37,7 +37,9 @@ struct ReferenceNoiseStream {
     bool ok = false;
     double rms = 0;         // inches, after the settle frames
     long rays = 0, framesLogged = 0, lost = 0;
+    long beforeFirstRay = 0;    // frames logged before the first ray's own
     long sameAsInProcess = -1;  // smoothing Off: rays equal to the conversion of their frame
+    double largestFromInProcess = 0;  // smoothing Off: the largest difference from it
 };
 
 struct ReferenceNoise {
