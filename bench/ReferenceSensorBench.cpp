@@ -14,6 +14,7 @@
 #include "HeapCounter.h"
 #include "MotionFrame.h"
 #include "PlugInSession.h"
+#include "RawPipeReader.h"
 #include "Samples.h"
 #include "TksSim.h"
 #include "Verdict.h"
@@ -348,6 +349,32 @@ void MeasureNoise(ReferenceFigures& f)
     }
 }
 
+// Searches alternate, plug-in then the batched raw loop, so that a slow
+// spell of the shared machine falls on both; both readers take 64-byte
+// frames, the plug-in with its option on.
+void MeasureTopRate(const ReferenceBenchOptions& o, ReferenceFigures& f)
+{
+    TopRateSearch search = o.top;
+    search.withReference = true;
+    ReferenceTopRounds& t = f.top;
+    ForgetEntry(kSmoothingEntry);
+    StoreEntry(kReferenceEntry, 1.0);
+    for (int run = 0; run < o.topRuns; ++run) {
+        const TopRateFigures p = TopRatePlugIn(search);
+        const TopRateFigures r = TopRateRaw(search, RawPipeReader::kMaxFramesPerRead);
+        if (!p.ok || !r.ok) {
+            NoteError(f, L"top rate", L"a search failed");
+            return;
+        }
+        t.plugIn.push_back(p.framesPerSecond);
+        t.raw.push_back(r.framesPerSecond);
+        t.ratio.push_back(r.framesPerSecond > 0 ? p.framesPerSecond / r.framesPerSecond : 0);
+        t.plugInAtEdge += p.atCeiling || p.atFloor;
+        t.rawAtEdge += r.atCeiling || r.atFloor;
+    }
+    t.ok = true;
+}
+
 // Varied frames, both stations anywhere in reach and turned any way; the
 // same every run.
 std::vector<ReferencedMotionFrame> VariedFrames(int count)
@@ -494,6 +521,7 @@ ReferenceFigures MeasureReferenceSensor(const ReferenceBenchOptions& options)
     MeasureHeadline(f);
     MeasureCost(options, f);
     MeasureNoise(f);
+    MeasureTopRate(options, f);
     // Every other benchmark runs with the options as a user who never chose them.
     ForgetEntry(kReferenceEntry);
     ForgetEntry(kSmoothingEntry);
@@ -538,7 +566,21 @@ void PrintReferenceSensor(const ReferenceFigures& f, const ReferenceBenchOptions
     }
     printf("  %-58s %ld in %ld frames  %s\n", "heap allocations, reader thread, referenced streams (= 0):",
            f.allocations, f.allocationFrames, Verdict(static_cast<double>(f.allocations), Goal::AtMost, 0));
-    (void)options;
+    const ReferenceTopRounds& t = f.top;
+    if (t.ok) {
+        const Spread p = SpreadOf(t.plugIn), r = SpreadOf(t.raw), ratio = SpreadOf(t.ratio);
+        printf("  %-58s plug-in %.0f, raw %.0f, ratio %.2f\n", "highest rate, 64-byte frames, frames/s (median):", p.median,
+               r.median, ratio.median);
+        printf("  %-58s plug-in %.0f..%.0f, raw %.0f..%.0f; %.1f s streams; %d / %d searches never left their range\n",
+               "", p.min, p.max, r.min, r.max, options.top.seconds, t.plugInAtEdge, t.rawAtEdge);
+        std::string each;
+        for (double value : t.ratio)
+            each += Text(" %.2f", value);
+        printf("  %-58s median %.2f, IQR %.2f..%.2f over %u  %s\n", "top rate plug-in / batched raw >= 0.95:",
+               ratio.median, ratio.q1, ratio.q3, static_cast<unsigned>(ratio.count),
+               RatioVerdict(ratio, Goal::AtLeast, kTopRateBound));
+        printf("  %-58s%s\n", "  ratios, search by search:", each.c_str());
+    }
     for (const std::wstring& error : f.errors)
         printf("  not measured: %ls\n", error.c_str());
 }
