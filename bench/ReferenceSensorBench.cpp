@@ -92,6 +92,17 @@ TksSimScenario ReferenceScenario(PartMotion part, int path)
     return s;
 }
 
+// The tracker has written its whole path. Not CTrackerStatistics::PathEnded:
+// the simulated tracker's "device lost" counter stays 1 after a device
+// object was let go while lost (the automatic reconnect's benchmark ends so)
+// until that same object finds the device again, so it would never say so
+// for the streams of a later load. A loss in this stream still shows.
+bool PathWritten(const PlugInSession& session)
+{
+    const TksSimStats stats = session.Tracker().Stats();
+    return stats.streaming == 0 && stats.lostInStream == 0;
+}
+
 // What one stream through the host left.
 struct HostRun {
     std::vector<ON_3dPoint> picked;
@@ -127,9 +138,14 @@ bool RunThroughHost(const TksSimScenario& scenario, bool reference, int smoothin
     const long heapBefore = HeapCounter::Count(session.ReaderId());
     const DWORD limitMs = static_cast<DWORD>(scenario.pathFrames / scenario.framesPerSecond * 1000.0) + 10000;
     const DWORD start = GetTickCount();
-    while (!session.Tracker().PathEnded()) {
+    while (!PathWritten(session)) {
         if (GetTickCount() - start > limitMs) {
-            error = L"the tracker's path did not end in time";
+            const TksSimStats stats = session.Tracker().Stats();
+            error = L"the tracker's path did not end in time (streaming " + std::to_wstring(stats.streaming) +
+                    L", device lost " + std::to_wstring(stats.deviceLost) + L", lost in stream " +
+                    std::to_wstring(stats.lostInStream) + L", frames written " +
+                    std::to_wstring(stats.framesWritten) + L", rays " +
+                    std::to_wstring(session.Digitizer().Counts().rays) + L")";
             return false;
         }
         session.PumpMessages(50);
