@@ -524,6 +524,11 @@ std::string Text(const char* format, ...)
     return text;
 }
 
+std::string RmsText(const ReferenceNoiseStream& stream)
+{
+    return stream.ok ? Text("%.4f", stream.rms) : std::string("-");
+}
+
 const char* YesNo(bool met)
 {
     return met ? "met" : "MISSED";
@@ -571,17 +576,25 @@ void PrintReferenceSensor(const ReferenceFigures& f, const ReferenceBenchOptions
     for (int i = 0; i < 2; ++i) {
         const ReferenceNoiseStream& still = n.still[i];
         const ReferenceNoiseStream& moving = n.moving[i];
-        printf("  %-58s still %.4f, moving %.4f  (%ld / %ld rays, %ld / %ld lost, %ld / %ld frames before the first)",
-               Text("  smoothing %s:", names[i]).c_str(), still.rms, moving.rms, still.rays, moving.rays, still.lost,
-               moving.lost, still.beforeFirstRay, moving.beforeFirstRay);
-        printf("\n");
-        if (still.sameAsInProcess >= 0)
+        printf("  %-58s still %s, moving %s  (%ld / %ld rays, %ld / %ld lost, %ld / %ld frames before the first)\n",
+               Text("  smoothing %s:", names[i]).c_str(), RmsText(still).c_str(), RmsText(moving).c_str(), still.rays,
+               moving.rays, still.lost, moving.lost, still.beforeFirstRay, moving.beforeFirstRay);
+        long same = 0, rays = 0;
+        double largest = 0;
+        for (const ReferenceNoiseStream* stream : {&still, &moving}) {
+            if (!stream->ok || stream->sameAsInProcess < 0)
+                continue;
+            same += stream->sameAsInProcess;
+            rays += stream->rays;
+            largest = std::max(largest, stream->largestFromInProcess);
+        }
+        if (rays > 0)
             printf("  %-58s %ld / %ld bit for bit, largest difference %.1e\n",
-                   "    rays against the conversion of their frame here:", still.sameAsInProcess + moving.sameAsInProcess,
-                   still.rays + moving.rays, std::max(still.largestFromInProcess, moving.largestFromInProcess));
+                   "    rays against the conversion of their frame here:", same, rays, largest);
     }
-    printf("  %-58s %ld in %ld frames  %s\n", "heap allocations, reader thread, referenced streams (= 0):",
-           f.allocations, f.allocationFrames, Verdict(static_cast<double>(f.allocations), Goal::AtMost, 0));
+    if (f.allocationFrames > 0)
+        printf("  %-58s %ld in %ld frames  %s\n", "heap allocations, reader thread, referenced streams (= 0):",
+               f.allocations, f.allocationFrames, Verdict(static_cast<double>(f.allocations), Goal::AtMost, 0));
     const ReferenceTopRounds& t = f.top;
     if (t.ok) {
         const Spread p = SpreadOf(t.plugIn), r = SpreadOf(t.raw), ratio = SpreadOf(t.ratio);
