@@ -22,6 +22,7 @@
 #include "LifecycleBench.h"
 #include "RawPipeReader.h"
 #include "ReconnectBench.h"
+#include "ReferenceSensorBench.h"
 #include "Samples.h"
 #include "StreamCallsBench.h"
 #include "TopRateBench.h"
@@ -39,6 +40,7 @@ struct Options {
     bool drainOnly = false;
     bool topOnly = false;
     bool reconnectOnly = false;
+    bool referenceOnly = false;
     int outages = 10;
     double waitSeconds = 30;
 };
@@ -65,6 +67,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.topOnly = true;
         else if (strcmp(argv[i], "--reconnect-only") == 0)
             o.reconnectOnly = true;
+        else if (strcmp(argv[i], "--reference-only") == 0)
+            o.referenceOnly = true;
         else if (strcmp(argv[i], "--outages") == 0 && hasValue)
             o.outages = atoi(argv[++i]);
         else if (strcmp(argv[i], "--wait-seconds") == 0 && hasValue)
@@ -74,7 +78,7 @@ bool ParseOptions(int argc, char** argv, Options& o)
     }
     return o.pairs > 0 && o.drainFrames > 0 && o.cycles > 0 && o.topRuns > 0 && o.top.seconds > 0 &&
            o.top.seconds <= 60 && o.outages > 0 && o.outages <= 100 && o.waitSeconds >= 1 &&
-           o.waitSeconds <= 600 && o.drainOnly + o.topOnly + o.reconnectOnly <= 1;
+           o.waitSeconds <= 600 && o.drainOnly + o.topOnly + o.reconnectOnly + o.referenceOnly <= 1;
 }
 
 void PrintHeader()
@@ -441,7 +445,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options)) {
         fprintf(stderr, "usage: DigitizerBench [--csv FILE] [--pairs N] [--drain-frames N] [--cycles N]\n"
                         "                      [--top-runs N] [--top-seconds S] [--outages N] [--wait-seconds S]\n"
-                        "                      [--drain-only | --top-only | --reconnect-only]\n");
+                        "                      [--drain-only | --top-only | --reconnect-only | --reference-only]\n");
         return 2;
     }
     SampleLog log;
@@ -449,11 +453,20 @@ int main(int argc, char** argv)
         fprintf(stderr, "bench: cannot write %s\n", options.csv);
         return 1;
     }
+    ReferenceBenchOptions reference;
+    reference.topRuns = options.topRuns;
+    reference.top.seconds = options.top.seconds;
     const time_t now = time(nullptr);
     char date[32];
     strftime(date, sizeof(date), "%Y-%m-%d %H:%M", localtime(&now));
     printf("Vantorel digitizer data path under Wine, %s\n", date);
     fflush(stdout);
+
+    if (options.referenceOnly) {
+        const ReferenceFigures figures = MeasureReferenceSensor(reference);
+        PrintReferenceSensor(figures, reference);
+        return figures.errors.empty() ? 0 : 1;
+    }
 
     if (options.reconnectOnly) {
         const AutoReconnectFigures automatic = RunAutoReconnect(options, log);
@@ -525,6 +538,7 @@ int main(int argc, char** argv)
     const AutoReconnectFigures automatic = RunAutoReconnect(options, log);
     if (!automatic.ok)
         return 1;
+    const ReferenceFigures referenced = MeasureReferenceSensor(reference);
 
     printf("(2 cores shared with other builds: figures move from run to run)\n\n");
     PrintHeader();
@@ -572,5 +586,6 @@ int main(int argc, char** argv)
            Verdict(static_cast<double>(drain.heap), Goal::AtMost, 0));
     PrintAutoReconnectTargets(automatic);
     printf("  %-50s median %.1f ms, max %.1f ms\n", "load to first ray (stated, no target):", load.median, load.max);
-    return 0;
+    PrintReferenceSensor(referenced, reference);
+    return referenced.errors.empty() ? 0 : 1;
 }

@@ -9,11 +9,14 @@ RawPipeReader::~RawPipeReader()
     Finish();
 }
 
-bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended, int framesPerRead)
+bool RawPipeReader::Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended, int framesPerRead,
+                          DWORD frameBytes)
 {
-    if (framesPerRead < 1 || framesPerRead > kMaxFramesPerRead)
+    if (framesPerRead < 1 || framesPerRead > kMaxFramesPerRead || frameBytes == 0 ||
+        frameBytes > sizeof(RawRead::bytes))
         return false;
-    m_readBytes = static_cast<DWORD>(framesPerRead) * sizeof(RawRead::bytes);
+    m_frameBytes = frameBytes;
+    m_readBytes = static_cast<DWORD>(framesPerRead) * frameBytes;
     m_wanted = frames;
     m_idleMs = idleMs;
     m_reads.reserve(frames);
@@ -58,7 +61,7 @@ DWORD WINAPI RawPipeReader::ThreadProc(LPVOID parameter)
 
 void RawPipeReader::Run()
 {
-    const DWORD frameBytes = sizeof(RawRead::bytes);
+    const DWORD frameBytes = m_frameBytes;
     unsigned char buffer[kMaxFramesPerRead * sizeof(RawRead::bytes)];
     while (m_reads.size() < m_wanted) {
         OVERLAPPED overlapped = {};

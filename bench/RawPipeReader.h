@@ -11,8 +11,10 @@
 
 #include <vector>
 
+// Room for the largest frame, one with the reference sensor's station 2;
+// a frame without it fills the first 36 bytes.
 struct RawRead {
-    unsigned char bytes[36];
+    unsigned char bytes[64];
     LONGLONG arrivedQpc;
 };
 
@@ -26,10 +28,11 @@ public:
     // Opens the pipe and reads until `frames` frames arrived or no frame came
     // for `idleMs`, on a thread of its own; a suspended thread lets a backlog
     // build up in the pipe until Resume.
-    // framesPerRead: 1, or up to kMaxFramesPerRead.
+    // framesPerRead: 1, or up to kMaxFramesPerRead. frameBytes: 36, or 64
+    // when the tracker sends station 2 as well.
     bool Start(const wchar_t* pipe, size_t frames, DWORD idleMs, bool suspended = false,
-               int framesPerRead = 1);
-    enum { kMaxFramesPerRead = 64 };
+               int framesPerRead = 1, DWORD frameBytes = kFrameBytes);
+    enum { kMaxFramesPerRead = 64, kFrameBytes = 36, kReferencedFrameBytes = 64 };
     bool Resume();
     // Waits for the loop to end; the reads it made.
     const std::vector<RawRead>& Finish();
@@ -51,6 +54,7 @@ private:
     double m_cpuMs = -1;
     size_t m_wanted = 0;
     DWORD m_idleMs = 0;
-    DWORD m_readBytes = 36;
+    DWORD m_frameBytes = kFrameBytes;
+    DWORD m_readBytes = kFrameBytes;
     std::vector<RawRead> m_reads;
 };

@@ -9,14 +9,32 @@ RawStream::~RawStream()
     Finish();
 }
 
-bool RawStream::Start(size_t frames, bool readerSuspended, int framesPerRead)
+bool RawStream::Start(size_t frames, bool readerSuspended, int framesPerRead, bool withReference)
 {
-    if (m_device.DiscoverCnx(1) == QX_COMM_NONE_FOUND || !m_device.SetMetric(0) ||
-        !m_device.StartPipeExport(kBenchPipe)) {
+    if (m_device.DiscoverCnx(1) == QX_COMM_NONE_FOUND || !m_device.SetMetric(0)) {
+        fprintf(stderr, "bench: the tracker would not connect\n");
+        return false;
+    }
+    // The tracker sends station 2 only to a client that put it in the map;
+    // the data lists are those the plug-in sets, which leave the layout as it is.
+    if (withReference) {
+        CTKSmdat list;
+        list.Empty();
+        list.Append(TKS_MD_POSITION);
+        list.Append(TKS_MD_STYLUS);
+        list.Append(TKS_MD_ORIENTATION);
+        if (!m_device.SetStationMap(3) || !m_device.SetSDataList(1, list) || !m_device.SetSDataList(2, list)) {
+            fwprintf(stderr, L"bench: the tracker refused station 2: %ls\n", m_device.GetLastResultStr());
+            return false;
+        }
+    }
+    if (!m_device.StartPipeExport(kBenchPipe)) {
         fprintf(stderr, "bench: the tracker would not export its pipe\n");
         return false;
     }
-    if (!m_reader.Start(kBenchPipe, frames, 1000, readerSuspended, framesPerRead) || !m_device.StartContPno(nullptr)) {
+    const DWORD frameBytes = withReference ? RawPipeReader::kReferencedFrameBytes : RawPipeReader::kFrameBytes;
+    if (!m_reader.Start(kBenchPipe, frames, 1000, readerSuspended, framesPerRead, frameBytes) ||
+        !m_device.StartContPno(nullptr)) {
         fprintf(stderr, "bench: the raw reader could not start\n");
         return false;
     }

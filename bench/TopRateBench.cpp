@@ -25,7 +25,7 @@ bool Held(const StreamOutcome& o)
 
 // Of the stream so far. Taken before the stream stops: the stop cancels a
 // write still waiting for room and counts its frame as refused.
-StreamOutcome Outcome()
+StreamOutcome Outcome(bool withReference)
 {
     TksSimStats stats;
     TksSim_GetStats(&stats);
@@ -38,6 +38,12 @@ StreamOutcome Outcome()
         fprintf(stderr, "bench: the tracker logged %ld frames of the stream\n", static_cast<long>(logged));
         return o;
     }
+    const DWORD frameBytes = withReference ? 64 : 36;
+    if (first.size != frameBytes) {
+        fprintf(stderr, "bench: the tracker wrote frames of %lu bytes, not %lu\n",
+                static_cast<unsigned long>(first.size), static_cast<unsigned long>(frameBytes));
+        return o;
+    }
     // Frames refused between the first write and the last were offered too.
     o.offeredPerSecond = (stats.framesWritten + stats.framesDroppedFull - 1) /
                          QpcSeconds(last.writtenQpc - first.writtenQpc);
@@ -48,9 +54,16 @@ StreamOutcome Outcome()
 
 // A stream is cut after its time; its path is long enough never to run out
 // before, as the writer never runs ahead of its rate.
-void UseTopRateScenario(double framesPerSecond, double seconds)
+void UseTopRateScenario(double framesPerSecond, double seconds, bool withReference)
 {
     UseBenchScenario(framesPerSecond, static_cast<int>(framesPerSecond * seconds * 2) + 100);
+    if (withReference) {
+        TksSimScenario scenario;
+        TksSim_GetScenario(&scenario);
+        scenario.station2 = 1;
+        TksSim_SetScenario(&scenario);
+        TksSim_ResetStats();
+    }
 }
 
 DWORD Milliseconds(double seconds)
@@ -103,13 +116,13 @@ TopRateFigures TopRatePlugIn(const TopRateSearch& search)
         return TopRateFigures();
     }
     return Bisect(search, [&](double rate) {
-        UseTopRateScenario(rate, search.seconds);
+        UseTopRateScenario(rate, search.seconds, search.withReference);
         if (!session.Load(error)) {
             fwprintf(stderr, L"bench: %ls\n", error.c_str());
             return StreamOutcome();
         }
         session.PumpMessages(Milliseconds(search.seconds));
-        const StreamOutcome o = Outcome();
+        const StreamOutcome o = Outcome(search.withReference);
         session.Unload();
         return o;
     });
@@ -118,12 +131,13 @@ TopRateFigures TopRatePlugIn(const TopRateSearch& search)
 TopRateFigures TopRateRaw(const TopRateSearch& search, int framesPerRead)
 {
     return Bisect(search, [&](double rate) {
-        UseTopRateScenario(rate, search.seconds);
+        UseTopRateScenario(rate, search.seconds, search.withReference);
         RawStream stream;
-        if (!stream.Start(static_cast<size_t>(rate * search.seconds * 2) + 100, false, framesPerRead))
+        if (!stream.Start(static_cast<size_t>(rate * search.seconds * 2) + 100, false, framesPerRead,
+                          search.withReference))
             return StreamOutcome();
         Sleep(Milliseconds(search.seconds));
-        const StreamOutcome o = Outcome();
+        const StreamOutcome o = Outcome(search.withReference);
         stream.StopDevice();
         stream.Finish();
         return o;

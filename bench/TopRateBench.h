@@ -9,6 +9,10 @@ struct TopRateSearch {
     double ceiling = 32000;    // frames/s; the simulated tracker goes to 100000
     int steps = 7;             // halvings of the span, on a log scale
     double seconds = 2.0;      // length of each stream
+    // Station 2 plugged in: the raw loop asks for it and reads 64-byte
+    // frames; the plug-in gets them when its reference option is on, which
+    // the caller stores in its profile.
+    bool withReference = false;
 };
 
 // The tracker's writer keeps its pace only roughly on a busy machine: late
