@@ -24,7 +24,8 @@ install_tracker_layout() {
         regedit='C:\windows\syswow64\regedit.exe'
     fi
     install="$(winepath -w "$OUT" 2>/dev/null)\\"
-    reg="$BUILD/tracker-layout.reg"
+    # In the prefix's own folder: prefixes of both Windows are laid out at once.
+    reg="$WINEPREFIX/tracker-layout.reg"
     {
         printf 'REGEDIT4\r\n\r\n'
         printf '[HKEY_LOCAL_MACHINE\\Software\\McNeel\\Rhinoceros\\4.0]\r\n'

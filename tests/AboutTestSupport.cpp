@@ -40,9 +40,12 @@ CScratchFolder::CScratchFolder(const std::wstring& parent)
         base.assign(temp, length);
     }
     static LONG counter = 0;
-    m_path = base + L"about-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(InterlockedIncrement(&counter)) + L"\\";
-    CreateDirectoryW(m_path.c_str(), nullptr);
+    // A folder under Z: is seen by the tests of every Wine prefix, whose
+    // process ids are counted apart: a name is this folder's once made here.
+    do {
+        m_path = base + L"about-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(InterlockedIncrement(&counter)) + L"\\";
+    } while (!CreateDirectoryW(m_path.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 CScratchFolder::~CScratchFolder()
