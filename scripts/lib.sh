@@ -104,19 +104,13 @@ prefix_is_64_bit() {
 }
 
 # A persistent wineserver with its helpers started detached keeps ctest from
-# waiting on Wine's lingering helper processes. The desktop is held open too
-# (tests/fixtures/HoldDesktop.cpp): else Wine's desktop process quits between
-# two programs, and the next program starts one that holds its output open
-# for a second after it ends, which ctest waits out on every test.
+# waiting on Wine's lingering helper processes. The desktop is not held open
+# between programs: a process kept on it for the whole run saved a second on
+# each test that ran alone, but with it test programs crashed as they exited
+# and a host-session test hung, in two runs of two.
 start_wine() {
     wineserver -p
     wine wineboot >/dev/null 2>&1 || true
-    if [ ! -f "$OUT/HoldDesktop.exe" ]; then
-        echo "no $OUT/HoldDesktop.exe: build first" >&2
-        return 1
-    fi
-    wine "$OUT/HoldDesktop.exe" </dev/null >/dev/null 2>&1 ||
-        { echo "the desktop of $WINEPREFIX did not come up" >&2; return 1; }
 }
 
 stop_wine() {
