@@ -90,15 +90,20 @@ TEST_F(PlugInStream, DisabledDigitizerDropsFramesButKeepsDrainingThePipe)
     Host().SetDigitizerEnabled(false);
     auto pressTraces = [&] { return TraceCountStartingWith("pPos: "); };
     const int pressTracesWhenDisabled = pressTraces();
+    // The switch reloads the frame counter from the factor; the frame the
+    // reader had in hand as it flipped may still advance it once.
     const PlugInProbeState disabled = ProbeState();
-    EXPECT_EQ(disabled.frameCounter, disabled.frameDivisor);
+    auto reloaded = [&](LONG counter) {
+        return counter == disabled.frameDivisor || counter == (disabled.frameDivisor + 1) % disabled.frameDivisor;
+    };
+    EXPECT_TRUE(reloaded(disabled.frameCounter)) << disabled.frameCounter;
     const long raysWhenDisabled = Host().Digitizer().Counts().rays;
     const long written = TrackerStats().framesWritten;
     ASSERT_TRUE(PumpUntil([&] { return TrackerStats().framesWritten >= written + 40; }));
     // At most the frame already in hand when the switch flipped gets through.
     EXPECT_LE(Host().Digitizer().Counts().rays, raysWhenDisabled + 1);
     EXPECT_EQ(TrackerStats().framesDroppedFull, 0) << "the reader must keep reading";
-    EXPECT_EQ(ProbeState().frameCounter, disabled.frameDivisor);
+    EXPECT_TRUE(reloaded(ProbeState().frameCounter)) << ProbeState().frameCounter;
     EXPECT_LE(pressTraces(), pressTracesWhenDisabled + 1) << "no traces while disabled";
 
     Host().SetDigitizerEnabled(true);
