@@ -17,6 +17,7 @@
 
 #include "AutoReconnectBench.h"
 #include "DrainBench.h"
+#include "FormatText.h"
 #include "IdleBench.h"
 #include "LatencyBench.h"
 #include "LifecycleBench.h"
@@ -97,16 +98,6 @@ void PrintRow(const char* figure, double plugIn, double raw, const char* format,
             snprintf(ratio, sizeof(ratio), "%.2f", plugIn / raw);
     }
     printf("%-46s %10s %10s %7s  %s\n", figure, p, r, ratio, spread.c_str());
-}
-
-std::string Text(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
 }
 
 // One line per call site that the reader passes at least once in a hundred

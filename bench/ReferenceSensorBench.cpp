@@ -1,3 +1,4 @@
+#include "FormatText.h"
 #include "ReferenceSensorBench.h"
 
 #include <windows.h>
@@ -512,16 +513,6 @@ void MeasureCost(const ReferenceBenchOptions& o, ReferenceFigures& f)
     c.plainNsPerFrame = *std::min_element(plain.begin(), plain.end());
     c.runs = o.costRuns;
     c.frames = o.costFrames;
-}
-
-std::string Text(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
 }
 
 std::string RmsText(const ReferenceNoiseStream& stream)
