@@ -1,4 +1,3 @@
-#include "FormatText.h"
 #include "ReferenceSensorBench.h"
 
 #include <windows.h>
@@ -12,6 +11,7 @@
 
 #include "BenchClock.h"
 #include "CRhinoRegistryProfile.h"
+#include "FormatText.h"
 #include "HeapCounter.h"
 #include "MotionFrame.h"
 #include "PlugInSession.h"
