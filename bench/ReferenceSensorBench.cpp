@@ -425,63 +425,55 @@ std::vector<ReferencedMotionFrame> VariedFrames(int count)
 // The sum keeps the compiler from dropping the work it times.
 volatile double g_costSink;
 
+// One timed pass of work over every item, in ns an item. work answers a
+// number of its result, which the sum keeps the compiler from dropping.
+template <typename Item, typename Work>
+double PassNs(const std::vector<Item>& items, Work work)
+{
+    double sum = 0;
+    const LONGLONG start = QpcNow();
+    for (const Item& item : items)
+        sum += work(item);
+    const LONGLONG end = QpcNow();
+    g_costSink = sum;
+    return QpcSeconds(end - start) * 1e9 / items.size();
+}
+
 double ReferencedPassNs(const std::vector<ReferencedMotionFrame>& frames)
 {
-    ON_3dRay ray;
-    double sum = 0;
-    unsigned int pressed = 0;
-    const LONGLONG start = QpcNow();
-    for (const ReferencedMotionFrame& frame : frames) {
-        pressed += ReferencedFrameToRay(frame, ray);
-        sum += ray.m_P.x + ray.m_V.z;
-    }
-    const LONGLONG end = QpcNow();
-    g_costSink = sum + pressed;
-    return QpcSeconds(end - start) * 1e9 / frames.size();
+    return PassNs(frames, [](const ReferencedMotionFrame& frame) {
+        ON_3dRay ray;
+        const unsigned int pressed = ReferencedFrameToRay(frame, ray);
+        return ray.m_P.x + ray.m_V.z + pressed;
+    });
 }
 
 double PlainPassNs(const std::vector<ReferencedMotionFrame>& frames)
 {
-    ON_3dRay ray;
-    double sum = 0;
-    unsigned int pressed = 0;
-    const LONGLONG start = QpcNow();
-    for (const ReferencedMotionFrame& frame : frames) {
-        pressed += MotionFrameToRay(frame.stylus, ray);
-        sum += ray.m_P.x + ray.m_V.z;
-    }
-    const LONGLONG end = QpcNow();
-    g_costSink = sum + pressed;
-    return QpcSeconds(end - start) * 1e9 / frames.size();
+    return PassNs(frames, [](const ReferencedMotionFrame& frame) {
+        ON_3dRay ray;
+        const unsigned int pressed = MotionFrameToRay(frame.stylus, ray);
+        return ray.m_P.x + ray.m_V.z + pressed;
+    });
 }
 
 // Where the conversion's time goes: the rotation of three angles, which it
 // takes twice a frame, and the angles of a rotation, once.
 double RotationPassNs(const std::vector<ReferencedMotionFrame>& frames)
 {
-    double sum = 0;
-    const LONGLONG start = QpcNow();
-    for (const ReferencedMotionFrame& frame : frames) {
+    return PassNs(frames, [](const ReferencedMotionFrame& frame) {
         const double angles[3] = {frame.refOri[0], frame.refOri[1], frame.refOri[2]};
-        sum += RotationFromAngles(angles).m[0][1];
-    }
-    const LONGLONG end = QpcNow();
-    g_costSink = sum;
-    return QpcSeconds(end - start) * 1e9 / frames.size();
+        return RotationFromAngles(angles).m[0][1];
+    });
 }
 
 double AnglesPassNs(const std::vector<SensorRotation>& rotations)
 {
-    double sum = 0;
-    const LONGLONG start = QpcNow();
-    for (const SensorRotation& rotation : rotations) {
+    return PassNs(rotations, [](const SensorRotation& rotation) {
         double angles[3];
         AnglesFromRotation(rotation, angles);
-        sum += angles[0];
-    }
-    const LONGLONG end = QpcNow();
-    g_costSink = sum;
-    return QpcSeconds(end - start) * 1e9 / rotations.size();
+        return angles[0];
+    });
 }
 
 double Best(const std::vector<double>& values)
@@ -508,9 +500,9 @@ void MeasureCost(const ReferenceBenchOptions& o, ReferenceFigures& f)
     f.cost.rotationNs = Best(rotation);
     f.cost.anglesNs = Best(angles);
     ReferenceCost& c = f.cost;
-    c.nsPerFrame = *std::min_element(referenced.begin(), referenced.end());
+    c.nsPerFrame = Best(referenced);
     c.medianNsPerFrame = SpreadOf(referenced).median;
-    c.plainNsPerFrame = *std::min_element(plain.begin(), plain.end());
+    c.plainNsPerFrame = Best(plain);
     c.runs = o.costRuns;
     c.frames = o.costFrames;
 }
