@@ -6,8 +6,9 @@
 
 namespace {
 
-const unsigned long kStationOne = 1;
-const unsigned long kStationsOneAndTwo = 3;
+// Station maps are bit masks: bit 0 for station 1, bit 1 for station 2.
+const unsigned long kMapStationOne = 1;
+const unsigned long kMapStationsOneAndTwo = 3;
 const int kReferenceStation = 2;
 
 enum BothStations { bothConfigured, referenceRefused, configurationFailed };
@@ -19,7 +20,7 @@ enum BothStations { bothConfigured, referenceRefused, configurationFailed };
 BothStations ConfigureBothStations(CTKSdev& tracker, const CTKSmdat& list,
                                    const float (&hemisphere)[3])
 {
-    if (!tracker.SetStationMap(kStationsOneAndTwo) ||
+    if (!tracker.SetStationMap(kMapStationsOneAndTwo) ||
         !tracker.SetSHemisphere(kReferenceStation, hemisphere))
         return referenceRefused;
     if (!tracker.SetMetric(0) || !tracker.SetSDataList(1, list))
@@ -82,7 +83,7 @@ bool ConfigureTrackerStream(CTKSdev& tracker, bool applyHemisphere, bool wantRef
         }
     }
     if (fields.reference != ReferenceSensor::inUse) {
-        if (!tracker.SetStationMap(kStationOne))
+        if (!tracker.SetStationMap(kMapStationOne))
             return false;
         if (!tracker.SetMetric(0))
             return false;
