@@ -69,11 +69,14 @@ bool CDigitizingSession::PairsByNumber()
 
 void CDigitizingSession::OnTick()
 {
-    // The tracker's latest frame says whether station 2 reports.
-    CStreamFrame latest;
-    const bool reference = m_tracker.LatestFrame(latest) && latest.size == kReferencedFrameBytes;
-    m_referenceSeen = m_referenceSeen || reference;
-    App().ShowReference(reference ? L"station 2" : L"none");
+    // The tracker's latest frame says whether station 2 reports; without
+    // the simulated tracker nothing is known of it, and nothing is shown.
+    if (m_tracker.IsAttached()) {
+        CStreamFrame latest;
+        const bool reference = m_tracker.LatestFrame(latest) && latest.size == kReferencedFrameBytes;
+        m_referenceSeen = m_referenceSeen || reference;
+        App().ShowReference(reference ? L"station 2" : L"none");
+    }
 
     if (m_tracker.StreamDelivered(App().Digitizer(), PairsByNumber())) {
         RequestEnd();
