@@ -7,6 +7,7 @@
 #include "CDialogAnswer.h"
 #include "DialogWaysOut.h"
 #include "PlugInVersion.h"
+#include "TraceLines.h"
 
 namespace {
 
@@ -27,16 +28,8 @@ const std::vector<std::string> kConfigureCalls = {
     "StartContPno(0)",
 };
 
-std::vector<std::string> WithoutConstruction(std::vector<std::string> calls)
-{
-    calls.erase(std::remove(calls.begin(), calls.end(), "CTKSdev()"), calls.end());
-    return calls;
-}
-
-bool Contains(const std::vector<std::string>& calls, const std::string& call)
-{
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
+// The device object's construction, which the load's calls are read without.
+const char kConstruction[] = "CTKSdev()";
 
 class PlugInLoad : public PlugInHarness {};
 
@@ -89,7 +82,7 @@ TEST_F(PlugInLoad, ConfiguresTheTrackerInOrderAndStreams)
     Scenario().frameRateCode = 4;
     Scenario().trackerType = 3;
     ASSERT_TRUE(Load());
-    EXPECT_EQ(WithoutConstruction(TrackerCalls()), kConfigureCalls);
+    EXPECT_EQ(Without(TrackerCalls(), kConstruction), kConfigureCalls);
 
     const PlugInProbeState state = ProbeState();
     EXPECT_EQ(state.frameSize, 36);
@@ -168,7 +161,7 @@ TEST_F(PlugInLoad, AFailingConfigurationStepFailsTheLoad)
         EXPECT_FALSE(Load());
         EXPECT_NE(m_loadError.find(L"failed to load"), std::wstring::npos);
 
-        const std::vector<std::string> calls = WithoutConstruction(TrackerCalls());
+        const std::vector<std::string> calls = Without(TrackerCalls(), kConstruction);
         auto last = std::find(calls.begin(), calls.end(), c.lastCall);
         ASSERT_NE(last, calls.end());
         // Nothing was asked after the failure but the clean-up at destruction.
@@ -267,7 +260,7 @@ TEST_F(PlugInLoad, ARefusedMenuFailsTheLoadAndLeavesNoReaderBehind)
     std::vector<std::string> expected = kConfigureCalls;
     expected.push_back("Disconnect()");  // destruction
     expected.push_back("~CTKSdev()");
-    EXPECT_EQ(WithoutConstruction(TrackerCalls()), expected);
+    EXPECT_EQ(Without(TrackerCalls(), kConstruction), expected);
     EXPECT_EQ(GetModuleHandleW(ProbeName()), nullptr);
     EXPECT_EQ(TrackerStats().readerConnected, 0);
     EXPECT_EQ(TraceCount("StopPipeThread - WAIT_TIMEOUT for thread complete\r\n"), 0);

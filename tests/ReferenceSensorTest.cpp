@@ -5,11 +5,11 @@
 // change restarts the stream.
 #include "PlugInHarness.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "CDialogAnswer.h"
 #include "CRhinoRegistryProfile.h"
+#include "TraceLines.h"
 #include "resource.h"
 
 namespace {
@@ -46,11 +46,6 @@ Calls Joined(std::initializer_list<Calls> parts)
     return all;
 }
 
-bool Contains(const Calls& calls, const std::string& call)
-{
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 class ReferenceSensor : public PlugInHarness {
 protected:
     CRhinoRegistryProfile Profile() { return CRhinoRegistryProfile(m_profileRoot, kPlugInKey); }
@@ -80,12 +75,8 @@ protected:
         EXPECT_TRUE(Host().RunCommand(name, result));
         return result;
     }
-    Calls Configuration()
-    {
-        Calls calls = TrackerCalls();
-        calls.erase(std::remove(calls.begin(), calls.end(), "CTKSdev()"), calls.end());
-        return calls;
-    }
+    // The calls of the load, without the device object's construction.
+    Calls Configuration() { return Without(TrackerCalls(), "CTKSdev()"); }
     const std::vector<CDialogRecord>& Shown() { return Host().Dialogs().Dialogs(); }
 };
 
