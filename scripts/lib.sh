@@ -74,6 +74,29 @@ build_all() {
     cmake --build "$BUILD" -j "$(nproc)" -- --no-print-directory >/dev/null
 }
 
+# The plug-in's version in the configured build folder.
+build_version() {
+    sed -n 's/^VANTOREL_VERSION:STRING=//p' "$BUILD/CMakeCache.txt"
+}
+
+# The installer's test installs a package of the next version over this
+# build's. It is built from the same sources in a folder of its own, once
+# for both Windows, and one build at a time runs in the build folder and in
+# that one (BUILD_LOCK).
+NEXT_BUILD=$BUILD/installer-test/next
+BUILD_LOCK=$BUILD/installer-test-build.lock
+next_version() {
+    local major minor build revision
+    IFS=. read -r major minor build revision <<<"$1"
+    echo "$major.$minor.$((build + 1)).$revision"
+}
+# build_next_package VERSION: builds the package of the version after
+# VERSION, when it is out of date, and prints its path.
+build_next_package() {
+    BUILD=$NEXT_BUILD flock "$BUILD_LOCK" "$ROOT/scripts/package" -DVANTOREL_VERSION="$(next_version "$1")" |
+        tail -n 1
+}
+
 # The prefix is made once per build folder and Windows (see use_windows), and
 # again when it is of the other kind: one made without WINEARCH is 64-bit
 # wherever wine64 is installed. Wine's null display driver lets dialogs run
@@ -104,13 +127,26 @@ prefix_is_64_bit() {
 }
 
 # A persistent wineserver with its helpers started detached keeps ctest from
-# waiting on Wine's lingering helper processes. The desktop is not held open
-# between programs: a process kept on it for the whole run saved a second on
-# each test that ran alone, but with it test programs crashed as they exited
-# and a host-session test hung, in two runs of two.
+# waiting on Wine's lingering helper processes.
 start_wine() {
     wineserver -p
     wine wineboot >/dev/null 2>&1 || true
+}
+
+# Wine's desktop process quits a second after the last program on the
+# desktop has ended; the next program starts a new one, which holds that
+# program's standard error until it quits in turn, and ctest waits for a
+# test's output to close. hold_desktop, after start_wine, starts the desktop
+# before the first test and keeps it up until stop_wine
+# (tests/fixtures/HoldDesktop.cpp), so that no test pays for its start or
+# waits out its end.
+hold_desktop() {
+    if [ ! -f "$OUT/HoldDesktop.exe" ]; then
+        echo "no $OUT/HoldDesktop.exe: build first" >&2
+        return 1
+    fi
+    wine "$OUT/HoldDesktop.exe" </dev/null >/dev/null 2>&1 ||
+        { echo "the desktop of $WINEPREFIX did not come up" >&2; return 1; }
 }
 
 stop_wine() {

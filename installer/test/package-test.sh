@@ -305,7 +305,6 @@ step "1. The package of version $VERSION"
 # What scripts/package does once the build is configured. The walks of both
 # Windows may run at once (scripts/test): they build in the build folder and
 # in the next version's folder one at a time.
-BUILD_LOCK=$MAIN_BUILD/installer-test-build.lock
 flock "$BUILD_LOCK" cmake --build "$MAIN_BUILD" --target installer_package -- --no-print-directory >/dev/null
 check_package "$PACKAGE" "$VERSION" "$OUT"
 UPGRADE_CODE=$(property "$PACKAGE" UpgradeCode)
@@ -344,12 +343,11 @@ PROFILE=$(reg_values "$PROFILE_KEY")
     fail "the user's profile $PROFILE_KEY holds"$'\n'"$PROFILE"
 ok "the user's profile holds the hemisphere"
 
-IFS=. read -r major minor build revision <<<"$VERSION"
-NEXT="$major.$minor.$((build + 1)).$revision"
+NEXT=$(next_version "$VERSION")
 step "5. A package of version $NEXT, installed over version $VERSION"
-# Built once for both Windows: the files are the same.
-NEXT_BUILD=$MAIN_BUILD/installer-test/next
-NEXT_PACKAGE=$(BUILD=$NEXT_BUILD flock "$BUILD_LOCK" "$ROOT/scripts/package" -DVANTOREL_VERSION="$NEXT" | tail -n 1)
+# Built once for both Windows: the files are the same. scripts/test builds
+# it before the tests start.
+NEXT_PACKAGE=$(build_next_package "$VERSION")
 check_package "$NEXT_PACKAGE" "$NEXT" "$NEXT_BUILD/out"
 [ "$(property "$NEXT_PACKAGE" UpgradeCode)" = "$UPGRADE_CODE" ] || fail "the upgrade code changed"
 NEXT_PRODUCT_CODE=$(property "$NEXT_PACKAGE" ProductCode)
