@@ -9,7 +9,7 @@ add_executable(about_units_test
     fixtures/about_units.rc)
 # hostcore for ProgramFolder.h, a header of its own.
 target_include_directories(about_units_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
-target_link_libraries(about_units_test PRIVATE about_units plugin_resources hostcore gtest_main)
+target_link_libraries(about_units_test PRIVATE about_units plugin_resources hostcore test_main)
 add_dependencies(about_units_test driver_package TKSU ZeDezIRU fixture_no_version
     fixture_version_10_20)
 set_source_files_properties(fixtures/about_units.rc PROPERTIES OBJECT_DEPENDS
