@@ -149,7 +149,42 @@ hold_desktop() {
         { echo "the desktop of $WINEPREFIX did not come up" >&2; return 1; }
 }
 
+# The pids of Wine's processes and server in the prefix: programs whose
+# environment names it and whose executable is Wine's (not the scripts and
+# ctest that name it too).
+prefix_processes() {
+    local proc exe
+    for proc in /proc/[0-9]*; do
+        exe=$(readlink "$proc/exe" 2>/dev/null) || continue
+        case $exe in
+        */wine/* | */wine | */wineserver*) ;;
+        *) continue ;;
+        esac
+        tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "${proc#/proc/}"
+    done
+    return 0
+}
+
+# The pid of the prefix's server, or nothing.
+prefix_server() {
+    local pid
+    for pid in $(prefix_processes); do
+        case $(readlink "/proc/$pid/exe" 2>/dev/null) in
+        */wineserver*) echo "$pid" ;;
+        esac
+    done
+}
+
+# Ends the prefix's server and its programs. Programs whose server has died
+# (Wine's server can crash under load) wait for it for ever, and nothing else
+# ends them: they are killed here.
 stop_wine() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+    local orphans
+    orphans=$(prefix_processes)
+    if [ -n "$orphans" ]; then
+        log "killing Wine programs of $WINEPREFIX left without a server: $(echo $orphans)"
+        kill -9 $orphans 2>/dev/null || true
+    fi
 }
