@@ -9,15 +9,12 @@
 
 #include "CDialogAnswer.h"
 #include "COutageAccounting.h"
-#include "CRhinoRegistryProfile.h"
 #include "CStreamAccounting.h"
 #include "CTrackerStatistics.h"
 #include "TraceLines.h"
 
 namespace {
 
-const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
-const wchar_t kSection[] = L"Vantorel Digitizer";
 const char kLost[] = "AutoReconnect: the tracker was lost; trying again every 2 s\r\n";
 const char kBackPrefix[] = "AutoReconnect: the tracker is back ";
 const char kFailedPrefix[] = "AutoReconnect: attempt ";
@@ -39,7 +36,7 @@ protected:
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
         if (on)
-            CRhinoRegistryProfile(m_profileRoot, kPlugInKey).SaveProfileDouble(kSection, L"AutoReconnect", 1.0);
+            Profile().SaveProfileDouble(kProfileSection, L"AutoReconnect", 1.0);
         ASSERT_TRUE(Load()) << std::string(m_loadError.begin(), m_loadError.end());
         ASSERT_EQ(ProbeState().autoReconnect, on ? 1 : 0);
         Host().SetDigitizerEnabled(true);
@@ -154,7 +151,7 @@ TEST_F(AutoReconnect, OffChangesNothing)
     EXPECT_EQ(ProbeState().autoReconnectChosen, 0);
     Unload();
     double entry = 0;
-    EXPECT_FALSE(CRhinoRegistryProfile(m_profileRoot, kPlugInKey).LoadProfileDouble(kSection, L"AutoReconnect", &entry))
+    EXPECT_FALSE(Profile().LoadProfileDouble(kProfileSection, L"AutoReconnect", &entry))
         << "the profile gains no entry";
 }
 
@@ -168,9 +165,9 @@ TEST_F(AutoReconnect, AMissingReferenceIsTracedNotShownOnTheWayBack)
     ApplyScenario();
     const char notFound[] = "Reference sensor on station 2 not found (";
     RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
-    CRhinoRegistryProfile profile(m_profileRoot, kPlugInKey);
-    profile.SaveProfileDouble(kSection, L"AutoReconnect", 1.0);
-    profile.SaveProfileDouble(kSection, L"ReferenceSensor", 1.0);
+    CRhinoRegistryProfile profile = Profile();
+    profile.SaveProfileDouble(kProfileSection, L"AutoReconnect", 1.0);
+    profile.SaveProfileDouble(kProfileSection, L"ReferenceSensor", 1.0);
     Host().Dialogs().Queue(CDialogAnswer().Click(IDOK));
     ASSERT_TRUE(Load()) << std::string(m_loadError.begin(), m_loadError.end());
     Host().SetDigitizerEnabled(true);

@@ -4,22 +4,18 @@
 
 #include <algorithm>
 
-#include "CRhinoRegistryProfile.h"
 #include "UniqueHandle.h"
 
 namespace {
 
-const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
-const wchar_t kSection[] = L"Vantorel Digitizer";
 const wchar_t* const kEntries[] = {L"HemisphereX", L"HemisphereY", L"HemisphereZ"};
 
 class HemisphereProfile : public PlugInHarness {
 protected:
-    CRhinoRegistryProfile Profile() { return CRhinoRegistryProfile(m_profileRoot, kPlugInKey); }
 
-    void Store(const wchar_t* entry, double value) { Profile().SaveProfileDouble(kSection, entry, value); }
+    void Store(const wchar_t* entry, double value) { Profile().SaveProfileDouble(kProfileSection, entry, value); }
 
-    bool Stored(const wchar_t* entry, double& value) { return Profile().LoadProfileDouble(kSection, entry, &value); }
+    bool Stored(const wchar_t* entry, double& value) { return Profile().LoadProfileDouble(kProfileSection, entry, &value); }
 
     // All three entries are stored, each the float of the vector widened exactly.
     void ExpectStoredVector(float x, float y, float z)
@@ -100,7 +96,7 @@ TEST_F(HemisphereProfile, StoredValuesAreAppliedUnchangedAndSavedBackAsSinglePre
 
 TEST_F(HemisphereProfile, AnEntryOfAnotherTypeCountsAsMissing)
 {
-    const std::wstring path = Profile().SectionPath(kSection);
+    const std::wstring path = Profile().SectionPath(kProfileSection);
     {
         CUniqueHandle<RegistryKeyTraits> key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,

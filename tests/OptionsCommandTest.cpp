@@ -8,15 +8,12 @@
 
 #include "CDialogAnswer.h"
 #include "DialogWaysOut.h"
-#include "CRhinoRegistryProfile.h"
 #include "resource.h"
 
 namespace {
 
 const wchar_t kCommand[] = L"Vantorel_Options";
 const wchar_t kDialogTitle[] = L"Vantorel Options";
-const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
-const wchar_t kSection[] = L"Vantorel Digitizer";
 const wchar_t kEntry[] = L"Smoothing";
 // The smoothing group's buttons, by level: Off, Light, Medium, Strong.
 const int kLevelButtons[] = {IDC_SMOOTHING_OFF, IDC_SMOOTHING_LIGHT, IDC_SMOOTHING_MEDIUM,
@@ -29,14 +26,13 @@ const int kCancel = 1;
 
 class OptionsCommand : public PlugInHarness {
 protected:
-    CRhinoRegistryProfile Profile() { return CRhinoRegistryProfile(m_profileRoot, kPlugInKey); }
 
     // Loads on a profile that holds the level, or no entry at all.
     void LoadWithStoredLevel(int level)
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
         if (level != kNoEntry)
-            Profile().SaveProfileDouble(kSection, kEntry, level);
+            Profile().SaveProfileDouble(kProfileSection, kEntry, level);
         ASSERT_TRUE(Load()) << std::string(m_loadError.begin(), m_loadError.end());
         TksSim_ClearCallLog();
         Host().Dialogs().Clear();
@@ -45,7 +41,7 @@ protected:
     int StoredLevel()
     {
         double stored = 0;
-        if (!Profile().LoadProfileDouble(kSection, kEntry, &stored))
+        if (!Profile().LoadProfileDouble(kProfileSection, kEntry, &stored))
             return kNoEntry;
         return static_cast<int>(stored);
     }
@@ -238,7 +234,7 @@ TEST_F(OptionsCommand, TheReconnectBoxIsAChoiceOnceSet)
     EXPECT_EQ(ProbeState().autoReconnect, 0);
     Unload();
     double stored = -1;
-    EXPECT_TRUE(Profile().LoadProfileDouble(kSection, L"AutoReconnect", &stored));
+    EXPECT_TRUE(Profile().LoadProfileDouble(kProfileSection, L"AutoReconnect", &stored));
     EXPECT_EQ(stored, 0.0) << "cleared again, and kept so";
 }
 

@@ -11,13 +11,10 @@
 
 #include <string.h>
 
-#include "CRhinoRegistryProfile.h"
 #include "UniqueHandle.h"
 
 namespace {
 
-const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
-const wchar_t kSection[] = L"Vantorel Digitizer";
 const wchar_t kSmoothing[] = L"Smoothing";
 const wchar_t kAutoReconnect[] = L"AutoReconnect";
 const wchar_t kReferenceSensor[] = L"ReferenceSensor";
@@ -51,7 +48,7 @@ class OptionsProfile : public PlugInHarness {
 protected:
     std::wstring SectionPath()
     {
-        return CRhinoRegistryProfile(m_profileRoot, kPlugInKey).SectionPath(kSection);
+        return Profile().SectionPath(kProfileSection);
     }
 
     void StoreRaw(const wchar_t* entry, const RawValue& value)

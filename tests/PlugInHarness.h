@@ -12,8 +12,14 @@
 
 #include "CDebugMonitor.h"
 #include "CHostApplication.h"
+#include "CRhinoRegistryProfile.h"
 #include "PlugInProbe.h"
 #include "TksSim.h"
+
+// Where the host keeps the plug-in's profile: under the plug-in's UUID, in
+// the section of its name.
+const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
+const wchar_t kProfileSection[] = L"Vantorel Digitizer";
 
 class PlugInHarness : public ::testing::Test {
 protected:
@@ -56,6 +62,9 @@ protected:
     TksSimStats TrackerStats();
     static std::wstring OutPath(const wchar_t* name);
     static const wchar_t* ProbeName() { return L"VantorelProbe.rhp"; }
+
+    // The plug-in's profile under this test's profile root.
+    CRhinoRegistryProfile Profile() const { return CRhinoRegistryProfile(m_profileRoot, kPlugInKey); }
 
     std::wstring m_profileRoot;
     std::wstring m_loadError;

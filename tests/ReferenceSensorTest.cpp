@@ -8,14 +8,11 @@
 #include <cmath>
 
 #include "CDialogAnswer.h"
-#include "CRhinoRegistryProfile.h"
 #include "TraceLines.h"
 #include "resource.h"
 
 namespace {
 
-const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
-const wchar_t kSection[] = L"Vantorel Digitizer";
 const wchar_t kEntry[] = L"ReferenceSensor";
 const int kNoEntry = -1;
 
@@ -48,19 +45,18 @@ Calls Joined(std::initializer_list<Calls> parts)
 
 class ReferenceSensor : public PlugInHarness {
 protected:
-    CRhinoRegistryProfile Profile() { return CRhinoRegistryProfile(m_profileRoot, kPlugInKey); }
 
     void LoadWithEntry(int stored)
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, m_profileRoot.c_str());
         if (stored != kNoEntry)
-            Profile().SaveProfileDouble(kSection, kEntry, stored);
+            Profile().SaveProfileDouble(kProfileSection, kEntry, stored);
         ASSERT_TRUE(Load()) << std::string(m_loadError.begin(), m_loadError.end());
     }
     int StoredEntry()
     {
         double stored = 0;
-        if (!Profile().LoadProfileDouble(kSection, kEntry, &stored))
+        if (!Profile().LoadProfileDouble(kProfileSection, kEntry, &stored))
             return kNoEntry;
         return static_cast<int>(stored);
     }

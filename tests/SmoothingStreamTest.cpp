@@ -7,7 +7,6 @@
 #include <math.h>
 
 #include "CDialogAnswer.h"
-#include "CRhinoRegistryProfile.h"
 #include "CStreamAccounting.h"
 #include "CTrackerStatistics.h"
 #include "SimulatedFrames.h"
@@ -15,8 +14,6 @@
 
 namespace {
 
-const wchar_t kPlugInKey[] = L"{6B1C3E2A-4D5F-4A8B-9C71-2E3F40A5B6C7}";
-const wchar_t kSection[] = L"Vantorel Digitizer";
 const LONG kMedium = 2;
 
 // Root mean square distance from the truth, per value.
@@ -139,7 +136,7 @@ TEST_F(SmoothingStream, APressReachesTheHostOnItsOwnFrameWithSmoothingOn)
     Scenario().pathFrames = 240;
     Scenario().pressEvery = 20;
     Scenario().pressFrames = 3;
-    CRhinoRegistryProfile(m_profileRoot, kPlugInKey).SaveProfileDouble(kSection, L"Smoothing", kMedium);
+    Profile().SaveProfileDouble(kProfileSection, L"Smoothing", kMedium);
     ASSERT_TRUE(Load());
     ASSERT_EQ(ProbeState().smoothing, kMedium);
     Host().SetDigitizerEnabled(true);
@@ -172,7 +169,7 @@ TEST_F(SmoothingStream, ASmoothedStreamIsDeliveredAndEveryRayPairedWithItsFrame)
 {
     NoisyStillStylus();
     Scenario().pathFrames = 240;
-    CRhinoRegistryProfile(m_profileRoot, kPlugInKey).SaveProfileDouble(kSection, L"Smoothing", kMedium);
+    Profile().SaveProfileDouble(kProfileSection, L"Smoothing", kMedium);
     // The tracker keeps the last stream of an earlier test in this process.
     LARGE_INTEGER loading;
     QueryPerformanceCounter(&loading);
