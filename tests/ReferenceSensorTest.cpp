@@ -199,8 +199,9 @@ TEST_F(ReferenceSensor, TheHemisphereGoesToBothStations)
         const PlugInProbeState state = ProbeState();
         EXPECT_EQ(state.hemisphere[2], -1.0f) << "station 1's choice stands";
         ASSERT_EQ(Shown().size(), c.box ? 2u : 1u);
-        if (c.box)
+        if (c.box) {
             EXPECT_TRUE(Shown()[1].Shows(L"Error setting Hemisphere: Station 2 is not ready\r\n"));
+        }
         Unload();
     }
 }

@@ -12,9 +12,8 @@
 // watcher first, and waits until that thread has run the thread-attach
 // callbacks, which a thread does once it has started.
 //
-// It waits by counting the callbacks, not by listing the process's threads:
-// Wine's server can be brought down by a list of threads taken while one is
-// starting.
+// It waits by counting the callbacks: the one thread it waits for is the
+// next to start, so no list of the process's threads is needed.
 #include <windows.h>
 
 #include <gtest/gtest.h>
