@@ -133,22 +133,6 @@ start_wine() {
     wine wineboot >/dev/null 2>&1 || true
 }
 
-# Wine's desktop process quits a second after the last program on the
-# desktop has ended; the next program starts a new one, which holds that
-# program's standard error until it quits in turn, and ctest waits for a
-# test's output to close. hold_desktop, after start_wine, starts the desktop
-# before the first test and keeps it up until stop_wine
-# (tests/fixtures/HoldDesktop.cpp), so that no test pays for its start or
-# waits out its end.
-hold_desktop() {
-    if [ ! -f "$OUT/HoldDesktop.exe" ]; then
-        echo "no $OUT/HoldDesktop.exe: build first" >&2
-        return 1
-    fi
-    wine "$OUT/HoldDesktop.exe" </dev/null >/dev/null 2>&1 ||
-        { echo "the desktop of $WINEPREFIX did not come up" >&2; return 1; }
-}
-
 # The pids of Wine's processes and server in the prefix: programs whose
 # environment names it and whose executable is Wine's (not the scripts and
 # ctest that name it too).
