@@ -113,6 +113,28 @@ prepare_prefix() {
     install_tracker_layout
 }
 
+# copy_prefix COUNT: the prefix and COUNT-1 copies of it beside it
+# (WINEPREFIX-1, ...), for ctest's resource "prefix": tests that take a
+# prefix to themselves then run side by side (tests/wine-in-prefix). The
+# copies are made anew from the prepared prefix, whose server has ended so
+# that its registry is in its files, and hold nothing of an earlier run.
+copy_prefix() {
+    local id
+    for ((id = 1; id < $1; id++)); do
+        rm -rf "$WINEPREFIX-$id"
+        cp -a "$WINEPREFIX" "$WINEPREFIX-$id"
+    done
+}
+
+# prefix_copies COUNT: the paths of the prefix and its copies, a line each.
+prefix_copies() {
+    local id
+    echo "$WINEPREFIX"
+    for ((id = 1; id < $1; id++)); do
+        echo "$WINEPREFIX-$id"
+    done
+}
+
 # A fresh prefix at WINEPREFIX of the kind WINEARCH names, on the null display
 # driver.
 new_prefix() {
