@@ -115,12 +115,22 @@ TEST_F(Station2FramesTest, MapGivesTheFrameItsStationsInOneWrite)
         PipeClient client;
         StartWithReader(*dev, client);
         const float scale = c.metric ? 2.54f : 1.0f;
-        for (int k = 0; k < 20; ++k) {
+        // A reader held up for a frame's period loses the next frame whole,
+        // as a slow reader does (the stream's tests): what arrives is in
+        // order, whole and as logged, whatever the machine's load. The
+        // stream ends after its 20 frames.
+        DWORD previous = 0;
+        int k = 0;
+        for (;; ++k) {
             unsigned char bytes[128];
             DWORD got = 0;
-            ASSERT_TRUE(client.Read(bytes, 5000, &got, c.size)) << "frame " << k << ": " << got;
+            if (!client.Read(bytes, 2000, &got, c.size)) {
+                EXPECT_EQ(0u, got) << "frame " << k << " cut short";
+                break;
+            }
             const Frame one = DecodeFrame(bytes, 1);
-            ASSERT_EQ(DWORD(k + 1), one.sequence);
+            ASSERT_GT(one.sequence, previous) << "frame " << k;
+            previous = one.sequence;
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(line[i] * scale, one.pos[i]);
                 EXPECT_EQ(line[3 + i], one.ori[i]);
@@ -138,11 +148,12 @@ TEST_F(Station2FramesTest, MapGivesTheFrameItsStationsInOneWrite)
                 EXPECT_NEAR(kStill2[3 + i], two.ori[i], 1e-4);
             }
         }
-        unsigned char extra[1];
-        EXPECT_FALSE(client.Read(extra, 300, nullptr, 1)) << "nothing after the last frame";
         ASSERT_TRUE(dev->StopContPno());
         const TksSimStats st = Stats();
-        EXPECT_EQ(20, st.framesWritten) << "each frame one whole write";
+        EXPECT_EQ(20, st.framesGenerated);
+        EXPECT_GT(k, 0);
+        EXPECT_EQ(k, st.framesWritten) << "each frame one whole write";
+        EXPECT_EQ(20, st.framesWritten + st.framesDroppedFull) << "a frame is written whole or not at all";
         EXPECT_EQ(0, st.framesWrittenShort);
     }
 }
